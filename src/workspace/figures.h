@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/json.h"
+#include "records/records.h"
+
+namespace hv {
+
+// A rent of the current UTC month not yet received.
+struct UnpaidRent {
+  std::string locataire_id;
+  std::string nom;
+  std::string bien_id;
+  std::string bien_nom;  // "bien" when the tenant's property is missing
+  double montant = 0.0;  // loyer + charges
+
+  friend bool operator==(const UnpaidRent&, const UnpaidRent&) = default;
+};
+
+// The current UTC time as "%Y-%m-%d %H:%M UTC".
+std::string now_utc_text();
+
+// "janvier" … "décembre" for 1 to 12; 0 reads "janvier", above 12 "mois".
+std::string french_month_name(std::uint32_t month);
+
+// An amount with 0 or 2 decimals, rounded from the exact double, ties to even.
+std::string format_amount(double value, int decimals);
+
+// Monthly cash-flow of a property: active rents and charges, less the loan
+// instalment of the first property with that id, less a twelfth of each charge.
+double cashflow_bien(const AppState& state, std::string_view bien_id);
+
+// Gross yearly yield in percent, absent without a property or a positive price.
+std::optional<double> rendement_brut_bien(const AppState& state, std::string_view bien_id);
+
+// Active tenants with no counting payment for the current UTC month.
+std::vector<UnpaidRent> unpaid_this_month(const AppState& state);
+
+// Names of the properties without an active tenant, in list order.
+std::vector<std::string> vacant_bien_names(const AppState& state);
+
+// One of "ajouter_premier_bien", "renseigner_bailleur_quittances",
+// "relancer_vacants", "encaisser_loyers_du_mois", "rien_de_bloquant".
+std::string next_action(const AppState& state);
+
+// The one-paragraph reading of the portfolio.
+std::string portfolio_reading(const AppState& state);
+
+// The portfolio summary object (workspace key "portfolio").
+json::Value local_portfolio(const AppState& state);
+
+std::string resume_line(const AppState& state, const Bien& bien);
+std::string unpaid_reading_item(const UnpaidRent& rent);
+std::vector<std::string> unpaid_tenant_names(const std::vector<UnpaidRent>& rents);
+
+}  // namespace hv

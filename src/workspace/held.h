@@ -1,0 +1,38 @@
+#pragma once
+
+#include <mutex>
+#include <string_view>
+#include <utility>
+
+#include "platform/result.h"
+#include "records/records.h"
+
+namespace hv {
+
+inline constexpr std::string_view kPoisonedLock = "poisoned lock: another task failed inside";
+
+// The one shared state of the running program: one lock around the one
+// AppState, and the failure mark set when a body ends abnormally while it
+// holds the lock. Nothing clears the mark for the rest of the run.
+struct Held {
+  std::mutex mutex;
+  AppState state;
+  bool poisoned = false;
+};
+
+// Runs body(state) holding the lock. A poisoned lock answers kPoisonedLock
+// without running the body; an exception escaping the body sets the mark
+// and goes on to the caller.
+template <typename Body>
+auto with_state(Held& held, Body&& body) -> decltype(body(held.state)) {
+  std::lock_guard<std::mutex> lock(held.mutex);
+  if (held.poisoned) return fail(std::string(kPoisonedLock));
+  try {
+    return std::forward<Body>(body)(held.state);
+  } catch (...) {
+    held.poisoned = true;
+    throw;
+  }
+}
+
+}  // namespace hv

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/json.h"
+#include "records/records.h"
+
+namespace hv {
+
+// The program's version, as shown by the page and written in backups.
+inline constexpr std::string_view kAppVersion = "0.2.0";
+// The contract text shared by the workspace and backups.
+inline constexpr std::string_view kContract = "2026-08-zelvo-desktop-2";
+
+// The workspace object the page draws from: records, the link view without
+// the token, figures, the month's alerts and the rent calendar.
+json::Value build_workspace(const AppState& state);
+
+}  // namespace hv
