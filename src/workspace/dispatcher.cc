@@ -1,13 +1,112 @@
 #include "workspace/dispatcher.h"
 
+#include <algorithm>
+#include <array>
+#include <exception>
+
 #include "records/state_file.h"
+#include "records/value_reader.h"
+#include "workspace/command_args.h"
+#include "workspace/local_commands.h"
 
 namespace hv {
+
+namespace {
+
+// An argument key as a template argument, so that each table row names its
+// keys where it is written.
+template <size_t N>
+struct Key {
+  char text[N];
+  constexpr Key(const char (&s)[N]) { std::copy_n(s, N, text); }
+  constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+using Reply = Result<json::Value>;
+
+// A text result reaches the page as a JSON string.
+Reply to_reply(Result<std::string> r) {
+  if (!r) return fail(std::move(r).error());
+  return json::Value(std::move(r).value());
+}
+Reply to_reply(Reply r) { return r; }
+
+template <auto Body>
+Reply no_args(Held& held, const CommandArgs&) {
+  return with_state(held, [](AppState& s) { return to_reply(Body(s)); });
+}
+
+template <Key K, auto Body>
+Reply text_arg(Held& held, const CommandArgs& args) {
+  auto text = args.text(K.view());
+  if (!text) return fail(text.error());
+  return with_state(held, [&](AppState& s) { return to_reply(Body(s, *text)); });
+}
+
+template <auto Reader, auto Body>
+Reply payload_arg(Held& held, const CommandArgs& args) {
+  auto record = args.record("payload", Reader);
+  if (!record) return fail(record.error());
+  return with_state(held, [&](AppState& s) { return to_reply(Body(s, std::move(*record))); });
+}
+
+Reply mark_paid_command(Held& held, const CommandArgs& args) {
+  auto locataire_id = args.text("locataireId");
+  if (!locataire_id) return fail(locataire_id.error());
+  auto mois = args.u32("mois");
+  if (!mois) return fail(mois.error());
+  auto annee = args.i32("annee");
+  if (!annee) return fail(annee.error());
+  return with_state(held, [&](AppState& s) { return mark_paid(s, *locataire_id, *mois, *annee); });
+}
+
+struct Command {
+  std::string_view name;
+  Reply (*run)(Held&, const CommandArgs&);
+};
+
+// The commands, in the order of registration (matching ignores the order).
+constexpr auto kCommands = std::to_array<Command>({
+    {"load_workspace", no_args<load_workspace>},
+    {"save_bailleur", payload_arg<bailleur_from_args, save_bailleur>},
+    {"save_bien", payload_arg<bien_from_args, save_bien>},
+    {"delete_bien", text_arg<"id", delete_bien>},
+    {"save_locataire", payload_arg<locataire_from_args, save_locataire>},
+    {"end_locataire", text_arg<"id", end_locataire>},
+    {"save_paiement", payload_arg<paiement_from_args, save_paiement>},
+    {"mark_paid", mark_paid_command},
+    {"delete_paiement", text_arg<"id", delete_paiement>},
+    {"save_charge", payload_arg<charge_from_args, save_charge>},
+    {"delete_charge", text_arg<"id", delete_charge>},
+});
+
+}  // namespace
 
 std::unique_ptr<Held> start_up() {
   auto held = std::make_unique<Held>();
   held->state = load_state();
   return held;
+}
+
+std::optional<Result<json::Value>> invoke_handler(Held& held, std::string_view name,
+                                                  const json::Value& args) {
+  for (const Command& command : kCommands) {
+    if (command.name == name) return command.run(held, CommandArgs(command.name, args));
+  }
+  return std::nullopt;
+}
+
+Result<json::Value> answer_call(Held& held, std::string_view name, const json::Value& args) {
+  try {
+    if (auto answer = invoke_handler(held, name, args)) return std::move(*answer);
+    return fail("Command " + std::string(name) + " not found");
+  } catch (const std::exception& e) {
+    // The lock frame has set the failure mark; the program goes on running
+    // and every later command answers the poisoned-lock text.
+    return fail("Erreur interne: " + std::string(e.what()));
+  } catch (...) {
+    return fail("Erreur interne");
+  }
 }
 
 }  // namespace hv

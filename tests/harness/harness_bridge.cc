@@ -1,0 +1,81 @@
+#include "harness_bridge.h"
+
+#include "platform/json_reader.h"
+#include "platform/json_writer.h"
+#include "platform/page_assets.h"
+#include "workspace/dispatcher.h"
+
+namespace hv::harness {
+
+namespace {
+
+// Defines the same global as the window's injected script, over fetch: the
+// promise resolves with the result and is rejected with the plain text.
+constexpr std::string_view kBridgeScript = R"js(window.__HALVEMONT__ = Object.freeze({
+  core: Object.freeze({
+    invoke(cmd, args) {
+      return fetch('/invoke', {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ cmd, args: args === undefined ? {} : args }),
+      })
+        .then((r) => r.json())
+        .then((r) => ('err' in r ? Promise.reject(r.err) : r.ok));
+    },
+  }),
+});
+)js";
+
+const PageAsset* find_asset(std::string_view name) {
+  for (const PageAsset& asset : page_assets()) {
+    if (asset.name == name) return &asset;
+  }
+  return nullptr;
+}
+
+std::string with_bridge(std::string_view html) {
+  std::string page(html);
+  const std::string tag = "<script src=\"/bridge.js\"></script>";
+  size_t head = page.find("<head>");
+  if (head == std::string::npos) return tag + page;
+  page.insert(head + 6, tag);
+  return page;
+}
+
+HttpAnswer bad_request(std::string_view why) {
+  return HttpAnswer{400, "text/plain; charset=utf-8", std::string(why)};
+}
+
+}  // namespace
+
+std::optional<HttpAnswer> serve_page_file(std::string_view path) {
+  if (path == "/bridge.js") {
+    return HttpAnswer{200, "text/javascript; charset=utf-8", std::string(kBridgeScript)};
+  }
+  std::string_view name = path == "/" ? "index.html" : path.substr(path.empty() ? 0 : 1);
+  const PageAsset* asset = find_asset(name);
+  if (asset == nullptr) return std::nullopt;
+  std::string body = name == "index.html" ? with_bridge(asset->bytes) : std::string(asset->bytes);
+  return HttpAnswer{200, std::string(asset->mime_type), std::move(body)};
+}
+
+HttpAnswer serve_invoke(Held& held, std::string_view body) {
+  auto request = json::parse(body);
+  if (!request || !request->is_object())
+    return bad_request("expected {\"cmd\": ..., \"args\": {...}}");
+  const json::Value* cmd = request->find("cmd");
+  if (cmd == nullptr || !cmd->is_string()) return bad_request("cmd must be a string");
+  const json::Value* args = request->find("args");
+  if (args != nullptr && !args->is_object()) return bad_request("args must be an object");
+  static const json::Value kNoArgs{json::Object{}};
+  Result<json::Value> answer = answer_call(held, cmd->as_string(), args ? *args : kNoArgs);
+  json::Object reply;
+  if (answer) {
+    reply.set("ok", std::move(answer).value());
+  } else {
+    reply.set("err", json::Value(std::move(answer).error()));
+  }
+  return HttpAnswer{200, "application/json; charset=utf-8", json::write_compact(reply)};
+}
+
+}  // namespace hv::harness

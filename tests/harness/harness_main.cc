@@ -1,0 +1,75 @@
+// halvemont-harness [--port N]: the program's start-up and command dispatcher
+// served over loopback HTTP, for tests. Prints one line
+// "listening on http://127.0.0.1:PORT", then serves until SIGTERM or SIGINT.
+#include <httplib.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "harness_bridge.h"
+#include "workspace/dispatcher.h"
+
+namespace {
+
+int port_from_args(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--port") == 0) return std::atoi(argv[i + 1]);
+  }
+  return 0;
+}
+
+void send(httplib::Response& res, const hv::harness::HttpAnswer& answer) {
+  res.status = answer.status;
+  res.set_content(answer.body, answer.content_type);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Block the stop signals in every thread; the main thread waits for them.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGTERM);
+  sigaddset(&stop_signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  std::unique_ptr<hv::Held> held = hv::start_up();
+  httplib::Server server;
+  // One worker: calls are served one at a time, like the window's event loop.
+  server.new_task_queue = [] { return new httplib::ThreadPool(1); };
+  server.Post("/invoke", [&](const httplib::Request& req, httplib::Response& res) {
+    send(res, hv::harness::serve_invoke(*held, req.body));
+  });
+  server.Get(R"(/.*)", [](const httplib::Request& req, httplib::Response& res) {
+    auto file = hv::harness::serve_page_file(req.path);
+    if (!file) {
+      res.status = 404;
+      return;
+    }
+    send(res, *file);
+  });
+
+  int port = port_from_args(argc, argv);
+  if (port == 0) {
+    port = server.bind_to_any_port("127.0.0.1");
+  } else if (!server.bind_to_port("127.0.0.1", port)) {
+    port = -1;
+  }
+  if (port < 0) {
+    std::fprintf(stderr, "halvemont-harness: cannot bind 127.0.0.1\n");
+    return 1;
+  }
+  std::printf("listening on http://127.0.0.1:%d\n", port);
+  std::fflush(stdout);
+
+  std::thread serving([&] { server.listen_after_bind(); });
+  int signal_number = 0;
+  sigwait(&stop_signals, &signal_number);
+  server.stop();
+  serving.join();
+  return 0;
+}
