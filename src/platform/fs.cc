@@ -1,0 +1,192 @@
+#include "platform/fs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace hv::fs {
+
+namespace {
+
+Failure fail_errno(int error_number) { return fail(error_text(error_number)); }
+Failure fail_errno() { return fail_errno(errno); }
+
+bool is_dir(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The folder that holds a path ("" for a bare relative name, "/" for "/x").
+std::string parent_of(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return "";
+  if (slash == 0) return "/";
+  return std::string(path.substr(0, slash));
+}
+
+// Closes a descriptor once, keeping the first error of close().
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  bool ok() const { return fd_ >= 0; }
+  // Returns 0, or the errno of a failed close.
+  int close() {
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    // A write that takes nothing would loop forever; the disk is full.
+    if (n == 0) return ENOSPC;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return 0;
+}
+
+enum class Flush { no, yes };
+
+Status write_whole(const std::string& path, std::string_view bytes, unsigned mode, Flush flush) {
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+  if (!fd.ok()) return fail_errno();
+  // An existing file keeps its old mode through O_TRUNC; the program's files
+  // are private whatever an earlier run or another tool left.
+  if (::fchmod(fd.get(), mode) != 0) return fail_errno();
+  if (int err = write_all(fd.get(), bytes)) return fail_errno(err);
+  if (flush == Flush::yes && ::fsync(fd.get()) != 0) return fail_errno();
+  if (int err = fd.close()) return fail_errno(err);
+  return {};
+}
+
+}  // namespace
+
+std::string join_path(std::string_view folder, std::string_view name) {
+  std::string out(folder);
+  if (!out.empty() && out.back() != '/') out.push_back('/');
+  out.append(name);
+  return out;
+}
+
+std::string error_text(int error_number) {
+  char buf[256];
+  // The GNU strerror_r returns its text, which may not be in buf.
+  const char* text = strerror_r(error_number, buf, sizeof buf);
+  return std::string(text);
+}
+
+Status create_dirs(const std::string& path, unsigned mode) {
+  if (path.empty()) return fail_errno(ENOENT);
+  if (::mkdir(path.c_str(), mode) == 0) return {};
+  int err = errno;
+  if (err == EEXIST) {
+    if (is_dir(path)) return {};
+    return fail_errno(EEXIST);
+  }
+  if (err != ENOENT) return fail_errno(err);
+  std::string parent = parent_of(path);
+  if (parent.empty() || parent == path) return fail_errno(err);
+  if (Status made = create_dirs(parent, mode); !made) return made;
+  if (::mkdir(path.c_str(), mode) == 0) return {};
+  err = errno;
+  // Another process may have made it in between.
+  if (err == EEXIST && is_dir(path)) return {};
+  return fail_errno(err);
+}
+
+Result<std::string> read_file(const std::string& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.ok()) return fail_errno();
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) return fail_errno();
+  // One byte past the expected size, so that the end is seen without growing.
+  size_t expected = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+  std::string bytes(expected + 1 < 4096 ? 4096 : expected + 1, '\0');
+  size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail_errno();
+    }
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
+  }
+  bytes.resize(used);
+  return bytes;
+}
+
+Status write_file(const std::string& path, std::string_view bytes, unsigned mode) {
+  return write_whole(path, bytes, mode, Flush::no);
+}
+
+Status write_file_durably(const std::string& path, std::string_view bytes, unsigned mode) {
+  return write_whole(path, bytes, mode, Flush::yes);
+}
+
+Status rename_over(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return fail_errno();
+  return {};
+}
+
+Status rename_no_replace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  int err = errno;
+  if (err != EINVAL && err != ENOSYS) return fail_errno(err);
+  // No RENAME_NOREPLACE on this file system: a hard link refuses a taken name
+  // just as well, and the old name is then removed.
+  if (::link(from.c_str(), to.c_str()) != 0) return fail_errno();
+  if (::unlink(from.c_str()) != 0) return fail_errno();
+  return {};
+}
+
+Status keep_under_new_name(const std::string& from, const std::string& to) {
+  if (::link(from.c_str(), to.c_str()) == 0) return {};
+  int err = errno;
+  if (err == EEXIST || err == ENOENT || err == ENOTDIR || err == EACCES) return fail_errno(err);
+  // Folders and file systems without hard links: move it instead.
+  return rename_no_replace(from, to);
+}
+
+Status sync_dir(const std::string& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.ok()) return fail_errno();
+  // Some file systems cannot flush a folder and say so with EINVAL; their
+  // entries are as durable as they get.
+  if (::fsync(fd.get()) != 0 && errno != EINVAL) return fail_errno();
+  if (int err = fd.close()) return fail_errno(err);
+  return {};
+}
+
+Status remove_file(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) return fail_errno();
+  return {};
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace hv::fs
