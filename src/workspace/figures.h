@@ -22,6 +22,21 @@ struct UnpaidRent {
   friend bool operator==(const UnpaidRent&, const UnpaidRent&) = default;
 };
 
+// The calendar month that the month-bound figures look at.
+struct FigureMonth {
+  std::uint32_t month = 1;  // 1 to 12
+  std::int32_t year = 1970;
+};
+
+// The figures of one state computed together (see workspace/figure_index.h).
+struct PortfolioFigures;
+
+// Reads the UTC clock once and gives its month and year.
+FigureMonth current_figure_month();
+
+// A figure as a JSON number, or null when it is not finite.
+json::Value figure_to_value(double d);
+
 // The current UTC time as "%Y-%m-%d %H:%M UTC".
 std::string now_utc_text();
 
@@ -54,8 +69,19 @@ std::string portfolio_reading(const AppState& state);
 // The portfolio summary object (workspace key "portfolio").
 json::Value local_portfolio(const AppState& state);
 
+// One item of the summary's "resume": the name and the rounded cash-flow.
 std::string resume_line(const AppState& state, const Bien& bien);
+
+// One item of the reading's unpaid list: the name and the rounded amount.
 std::string unpaid_reading_item(const UnpaidRent& rent);
+
+// The tenant names of a list of unpaid rents, in order.
 std::vector<std::string> unpaid_tenant_names(const std::vector<UnpaidRent>& rents);
+
+// The reading paragraph from figures already computed for the state.
+std::string portfolio_reading_from(const AppState& state, const PortfolioFigures& figures);
+
+// The summary object from figures already computed for the state.
+json::Value local_portfolio_from(const AppState& state, const PortfolioFigures& figures);
 
 }  // namespace hv
