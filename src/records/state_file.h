@@ -18,9 +18,16 @@ AppState default_app_state();
 // state, silently. The token comes back in plain text.
 AppState load_state();
 
-// Writes the whole state to "state.json" through "state.json.tmp", the token
-// in protected form. Fails with "Dossier local: ", "Écriture: " or "Rename: "
-// followed by the system's error text; "state.json" is then untouched.
+// Writes the whole state to "state.json" through "state.json.tmp" (flushed to
+// the disk before the rename), the token in protected form, in a private data
+// folder. The first save after a load that failed first keeps the old file as
+// "state.json.unreadable-<UTC time>". Fails with "Dossier local: ",
+// "Écriture: " or "Rename: " followed by the system's error text;
+// "state.json" is then untouched. Never changes the state.
 Status save_state(const AppState& state);
+
+// Forgets that a "state.json" failed to load, so that no save sets it aside;
+// for tests, which load and save many times in one process.
+void forget_unreadable_state_for_tests();
 
 }  // namespace hv

@@ -1,0 +1,161 @@
+#include "records/state_file.h"
+
+#include <cerrno>
+#include <optional>
+
+#include "platform/clock.h"
+#include "platform/env.h"
+#include "platform/fs.h"
+#include "platform/json_writer.h"
+#include "platform/token_protection.h"
+#include "platform/unicode.h"
+#include "records/file_form.h"
+#include "records/state_text_reader.h"
+
+namespace hv {
+
+namespace {
+
+constexpr const char* state_file_name = "state.json";
+constexpr const char* temp_file_name = "state.json.tmp";
+constexpr const char* unreadable_prefix = "state.json.unreadable-";
+
+// The "state.json" that existed but failed to load in this run. The load stays
+// silent, so the first save keeps that file under another name instead of
+// replacing the user's only copy of what it held.
+std::optional<std::string>& unreadable_state_path() {
+  static std::optional<std::string> path;
+  return path;
+}
+
+std::optional<AppState> read_state_file(const std::string& path) {
+  Result<std::string> text = fs::read_file(path);
+  if (!text || !is_valid_utf8(*text)) return std::nullopt;
+  Result<AppState> parsed = parse_app_state(*text);
+  if (!parsed) return std::nullopt;
+  AppState state = std::move(parsed).value();
+  state.sync.token = unprotect_token(state.sync.token);
+  return state;
+}
+
+// The link settings as they go into the file: every text but the token as it
+// stands, the token in its protected form. Built field by field so that no
+// extra copy of the plain token is left behind in freed memory.
+SyncState stored_sync(const SyncState& sync, std::string protected_token) {
+  SyncState out;
+  out.base_url = sync.base_url;
+  out.token = std::move(protected_token);
+  out.last_ping = sync.last_ping;
+  out.last_error = sync.last_error;
+  out.last_sync = sync.last_sync;
+  return out;
+}
+
+// The file text of the state with `sync` in place of its own link settings:
+// the state itself can be tens of megabytes and is never copied.
+std::string state_file_text(const AppState& state, const SyncState& sync) {
+  static size_t last_size = 0;
+  std::string out;
+  out.reserve(last_size + last_size / 8 + 4096);
+  json::PrettyWriter w(out);
+  w.begin_object();
+  w.key("sync");
+  sync_state_to_file_json(w, sync);
+  w.key("bailleur");
+  bailleur_to_file_json(w, state.bailleur);
+  w.key("biens");
+  biens_to_file_json(w, state.biens);
+  w.key("locataires");
+  locataires_to_file_json(w, state.locataires);
+  w.key("paiements");
+  paiements_to_file_json(w, state.paiements);
+  w.key("charges");
+  charges_to_file_json(w, state.charges);
+  w.key("chat");
+  chat_turns_to_file_json(w, state.chat);
+  w.end_object();
+  last_size = out.size();
+  return out;
+}
+
+// Keeps the "state.json" that failed to load under a free name beside it,
+// before the first save replaces it. A name already taken is never reused.
+Status keep_unreadable_state(const std::string& dir, const std::string& final_path) {
+  std::optional<std::string>& pending = unreadable_state_path();
+  if (!pending || *pending != final_path) return {};
+  if (!fs::exists(final_path)) {
+    pending.reset();
+    return {};
+  }
+  std::string stamp = format_utc(utc_now(), "%Y%m%d-%H%M%S");
+  std::string base = fs::join_path(dir, unreadable_prefix + stamp);
+  for (int n = 0; n < 1000; ++n) {
+    std::string name = n == 0 ? base : base + "-" + std::to_string(n);
+    if (fs::exists(name)) continue;
+    Status kept = fs::keep_under_new_name(final_path, name);
+    if (kept) {
+      pending.reset();
+      return {};
+    }
+    if (!fs::exists(name)) return kept;  // a real failure, not a name taken meanwhile
+  }
+  return fail(fs::error_text(EEXIST));
+}
+
+}  // namespace
+
+std::string data_dir() {
+  if (std::optional<std::string> appdata = env_text("APPDATA")) {
+    return fs::join_path(fs::join_path(*appdata, "Halvemont"), "Desktop");
+  }
+  std::string base = env_text("HOME").value_or(".");
+  return fs::join_path(base, ".halvemont-desktop");
+}
+
+AppState default_app_state() { return AppState{}; }
+
+AppState load_state() {
+  std::string path = fs::join_path(data_dir(), state_file_name);
+  std::optional<AppState> state = read_state_file(path);
+  if (state) {
+    unreadable_state_path().reset();
+    return std::move(*state);
+  }
+  // A missing file is the first run, not a loss.
+  if (fs::exists(path)) {
+    unreadable_state_path() = path;
+  } else {
+    unreadable_state_path().reset();
+  }
+  return default_app_state();
+}
+
+Status save_state(const AppState& state) {
+  const std::string dir = data_dir();
+  if (Status made = fs::create_dirs(dir, fs::private_dir_mode); !made) {
+    return fail("Dossier local: " + made.error());
+  }
+  Result<std::string> token = protect_token(state.sync.token);
+  if (!token) return fail("Écriture: " + token.error());
+  const std::string text = state_file_text(state, stored_sync(state.sync, std::move(*token)));
+  const std::string final_path = fs::join_path(dir, state_file_name);
+  const std::string temp_path = fs::join_path(dir, temp_file_name);
+  // Flushed before the rename, or a power cut could leave "state.json" naming
+  // an empty file.
+  if (Status written = fs::write_file_durably(temp_path, text, fs::private_file_mode); !written) {
+    return fail("Écriture: " + written.error());
+  }
+  if (Status kept = keep_unreadable_state(dir, final_path); !kept) {
+    return fail("Rename: " + kept.error());
+  }
+  if (Status renamed = fs::rename_over(temp_path, final_path); !renamed) {
+    return fail("Rename: " + renamed.error());
+  }
+  // The rename itself is only durable once the folder's entries are flushed.
+  if (Status synced = fs::sync_dir(dir); !synced) return fail("Rename: " + synced.error());
+  return {};
+}
+
+void forget_unreadable_state_for_tests() { unreadable_state_path().reset(); }
+
+}  // namespace hv
