@@ -6,8 +6,10 @@
 
 #include "records/state_file.h"
 #include "records/value_reader.h"
+#include "workspace/backups.h"
 #include "workspace/command_args.h"
 #include "workspace/local_commands.h"
+#include "workspace/receipts.h"
 
 namespace hv {
 
@@ -60,6 +62,21 @@ Reply mark_paid_command(Held& held, const CommandArgs& args) {
   return with_state(held, [&](AppState& s) { return mark_paid(s, *locataire_id, *mois, *annee); });
 }
 
+// A body that takes its text argument and then the lock itself, after checks
+// of its own that must answer even while the lock is poisoned.
+template <Key K, auto Body>
+Reply text_arg_self_locking(Held& held, const CommandArgs& args) {
+  auto text = args.text(K.view());
+  if (!text) return fail(text.error());
+  return to_reply(Body(held, *text));
+}
+
+// A body that reads no state and takes no lock.
+template <auto Body>
+Reply stateless(Held&, const CommandArgs&) {
+  return to_reply(Body());
+}
+
 struct Command {
   std::string_view name;
   Reply (*run)(Held&, const CommandArgs&);
@@ -78,6 +95,10 @@ constexpr auto kCommands = std::to_array<Command>({
     {"delete_paiement", text_arg<"id", delete_paiement>},
     {"save_charge", payload_arg<charge_from_args, save_charge>},
     {"delete_charge", text_arg<"id", delete_charge>},
+    {"export_quittance", text_arg<"paiementId", export_quittance>},
+    {"export_backup", no_args<export_backup>},
+    {"import_backup", text_arg_self_locking<"raw", import_backup>},
+    {"open_data_dir", stateless<open_data_dir>},
 });
 
 }  // namespace
