@@ -1,0 +1,90 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/json.h"
+#include "platform/result.h"
+
+namespace hv {
+
+// The second header that carries the desktop token; like Authorization, it is
+// dropped when a redirect leads to another scheme, host or port.
+inline constexpr std::string_view kDesktopTokenHeader = "X-Halvem-Desktop-Token";
+
+// Redirects followed in a row before the exchange fails.
+inline constexpr int kMaxHttpRedirects = 10;
+
+// The largest reply body kept in memory; a longer one counts as unreadable.
+inline constexpr std::size_t kMaxHttpBodyBytes = std::size_t{64} << 20;
+
+enum class HttpMethod { get, post };
+
+// One request header, sent as "name: value".
+struct HttpHeader {
+  std::string name;
+  std::string value;
+};
+
+// One request: method, absolute https URL, extra headers and optional body.
+struct HttpRequest {
+  HttpMethod method = HttpMethod::get;
+  std::string url;
+  std::vector<HttpHeader> headers;
+  std::optional<std::string> body;
+};
+
+// The final reply of an exchange: its status code and raw body bytes (empty
+// when the body could not be read in full, in time or within the size cap).
+struct HttpReply {
+  long status = 0;
+  std::string body;
+};
+
+// Releases a libcurl easy handle.
+struct CurlEasyDeleter {
+  void operator()(void* handle) const;
+};
+
+// A client for one exchange: its own libcurl handle (never shared, never
+// kept after the exchange), the total time-out, the user agent and the trust
+// store (an explicit CA bundle file, or the system's when empty).
+struct HttpClient {
+  std::unique_ptr<void, CurlEasyDeleter> handle;
+  std::chrono::milliseconds timeout{0};
+  std::string user_agent;
+  std::string ca_file;
+};
+
+// Builds a client with a total time-out and a user agent; the trust store is
+// the bundle named by SSL_CERT_FILE when set, else the system's. Fails with
+// libcurl's text when the library or a handle cannot be set up.
+Result<HttpClient> make_http_client(std::chrono::milliseconds timeout, std::string user_agent);
+
+// Adds the header Authorization "Bearer " + token.
+void add_bearer_auth(HttpRequest& request, std::string_view token);
+
+// Adds a header by name and value.
+void add_header(HttpRequest& request, std::string name, std::string value);
+
+// Sets the body to the compact JSON text of value, with Content-Type
+// "application/json".
+void attach_json_body(HttpRequest& request, const json::Value& value);
+
+// Sends the request over HTTPS (certificates and host names verified, Accept
+// "*/*", no cookies, no connection reuse) and follows up to kMaxHttpRedirects
+// redirects itself, all within the client's time-out. Fails with libcurl's
+// text (connection, TLS, time-out, bad URL, too many redirects) or with a
+// text naming a header whose value cannot be sent; never with a header value.
+Result<HttpReply> http_send(HttpClient& client, HttpRequest request);
+
+// Makes every client built from now on use this time-out instead of the one
+// asked for; std::nullopt restores the callers' own. For tests only.
+void set_http_timeout_for_tests(std::optional<std::chrono::milliseconds> timeout);
+
+}  // namespace hv

@@ -1,0 +1,126 @@
+#include "site/link_commands.h"
+
+#include <string_view>
+#include <utility>
+
+#include "platform/unicode.h"
+#include "records/state_file.h"
+#include "records/value_form.h"
+#include "records/value_reader.h"
+#include "site/site_client.h"
+#include "workspace/figures.h"
+#include "workspace/workspace.h"
+
+namespace hv {
+namespace {
+
+constexpr std::string_view kPingPath = "/api/desktop/zelvo/ping";
+constexpr std::string_view kSnapshotPath = "/api/desktop/zelvo/snapshot";
+constexpr std::string_view kCockpitPath = "/api/desktop/zelvo/lorvisse/cockpit";
+
+Result<json::Value> saved_workspace(const AppState& state) {
+  if (Status saved = save_state(state); !saved) return fail(saved.error());
+  return build_workspace(state);
+}
+
+// The common ending of ping and push: record the outcome in the link status,
+// save, and answer with the outcome unless the save failed.
+Result<json::Value> record_outcome(AppState& state, Result<json::Value> outcome,
+                                   std::string SyncState::*success_time) {
+  if (outcome) {
+    state.sync.*success_time = now_utc_text();
+    state.sync.last_error.clear();
+  } else {
+    state.sync.last_error = outcome.error();
+  }
+  if (Status saved = save_state(state); !saved) return fail(saved.error());
+  return outcome;
+}
+
+// The reply's member under key, taken out of it; a missing member, or a reply
+// that is not an object, gives fallback.
+json::Value take_member(json::Value& reply, std::string_view key, json::Value fallback) {
+  if (!reply.is_object()) return fallback;
+  json::Value* member = reply.as_object().find(key);
+  if (member == nullptr) return fallback;
+  return std::move(*member);
+}
+
+// Reads one list part into target when it reads; nothing changes otherwise.
+template <typename T, typename Reader>
+void apply_list(json::Value& reply, std::string_view key, std::vector<T>& target, Reader read) {
+  auto list = read(take_member(reply, key, json::Array{}));
+  if (list) target = std::move(*list);
+}
+
+void merge_snapshot(AppState& state, json::Value& reply) {
+  auto biens = biens_from_value(take_member(reply, "biens", json::Array{}));
+  if (biens && !biens->empty()) state.biens = std::move(*biens);
+  apply_list(reply, "locataires", state.locataires, locataires_from_value);
+  apply_list(reply, "paiements", state.paiements, paiements_from_value);
+  apply_list(reply, "charges", state.charges, charges_from_value);
+  auto bailleur = bailleur_from_value(take_member(reply, "bailleur", json::Object{}));
+  if (bailleur && !is_blank(bailleur->nom)) state.bailleur = std::move(*bailleur);
+}
+
+bool says_empty(const json::Value& reply) {
+  const json::Value* empty = reply.find("empty");
+  return empty != nullptr && empty->is_bool() && empty->as_bool();
+}
+
+}  // namespace
+
+Result<json::Value> save_sync(AppState& state, const std::string& base_url,
+                              const std::string& token) {
+  state.sync.base_url = std::string(trim_white_space(base_url));
+  std::string_view trimmed_token = trim_white_space(token);
+  if (!trimmed_token.empty()) state.sync.token = std::string(trimmed_token);
+  return saved_workspace(state);
+}
+
+Result<json::Value> ping_site(AppState& state) {
+  Result<json::Value> reply = site_request("GET", state.sync, kPingPath, nullptr);
+  return record_outcome(state, std::move(reply), &SyncState::last_ping);
+}
+
+Result<json::Value> push_snapshot(AppState& state) {
+  json::Value snapshot = snapshot_value(state);
+  Result<json::Value> reply = site_request("POST", state.sync, kSnapshotPath, &snapshot);
+  return record_outcome(state, std::move(reply), &SyncState::last_sync);
+}
+
+Result<json::Value> pull_snapshot(AppState& state) {
+  Result<json::Value> reply = site_request("GET", state.sync, kSnapshotPath, nullptr);
+  if (!reply) return fail(reply.error());
+  if (says_empty(*reply)) return build_workspace(state);
+  merge_snapshot(state, *reply);
+  state.sync.last_sync = now_utc_text();
+  return saved_workspace(state);
+}
+
+Result<json::Value> fetch_brief(AppState& state) {
+  Result<json::Value> reply = site_request("GET", state.sync, kCockpitPath, nullptr);
+  if (reply) return std::move(reply).value();
+  return offline_brief(state);
+}
+
+json::Value snapshot_value(const AppState& state) {
+  json::Object snapshot;
+  snapshot.set("bailleur", bailleur_to_value(state.bailleur));
+  snapshot.set("biens", biens_to_value(state.biens));
+  snapshot.set("charges", charges_to_value(state.charges));
+  snapshot.set("locataires", locataires_to_value(state.locataires));
+  snapshot.set("paiements", paiements_to_value(state.paiements));
+  return snapshot;
+}
+
+json::Value offline_brief(const AppState& state) {
+  json::Object brief;
+  brief.set("next_action", next_action(state));
+  brief.set("offline", true);
+  brief.set("success", true);
+  brief.set("summary", portfolio_reading(state));
+  return brief;
+}
+
+}  // namespace hv

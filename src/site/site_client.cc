@@ -1,0 +1,80 @@
+#include "site/site_client.h"
+
+#include <chrono>
+#include <string>
+
+#include "platform/http.h"
+#include "platform/http_status.h"
+#include "platform/json_reader.h"
+#include "platform/unicode.h"
+
+namespace hv {
+namespace {
+
+constexpr std::chrono::milliseconds kSiteTimeout{30'000};
+constexpr std::string_view kUserAgent = "HalvemontDesktop/0.2";
+constexpr size_t kErrorExcerptChars = 180;
+
+constexpr std::string_view kTokenMissing = "Token desktop manquant. Collez-le dans Réglages.";
+constexpr std::string_view kBaseUrlMissing = "URL du site manquante.";
+constexpr std::string_view kHttpsRequired = "L'URL du site doit utiliser HTTPS.";
+
+// The base URL without surrounding white space or trailing slashes; white
+// space found before a slash stays.
+std::string_view clean_base_url(std::string_view base_url) {
+  std::string_view url = trim_white_space(base_url);
+  while (url.ends_with('/')) url.remove_suffix(1);
+  return url;
+}
+
+// Letter case is ignored in ASCII only: a scheme is ASCII, and no other
+// character may pass for one of its letters.
+bool has_https_scheme(std::string_view url) {
+  size_t colon = url.find(':');
+  if (colon != 5) return false;
+  constexpr std::string_view kHttps = "https";
+  for (size_t i = 0; i < kHttps.size(); ++i) {
+    char c = url[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kHttps[i]) return false;
+  }
+  return true;
+}
+
+Result<json::Value> read_reply(const HttpReply& reply) {
+  std::string text = decode_utf8_lossy(reply.body);
+  if (reply.status >= 200 && reply.status <= 299) {
+    Result<json::Value> value = json::parse(text);
+    if (!value) return fail("JSON: " + value.error());
+    return std::move(value).value();
+  }
+  return fail("Site HTTP " + std::to_string(reply.status) + " " +
+              std::string(http_reason_phrase(reply.status)) + ": " +
+              std::string(first_chars(text, kErrorExcerptChars)));
+}
+
+}  // namespace
+
+Result<json::Value> site_request(std::string_view method, const SyncState& sync,
+                                 std::string_view path, const json::Value* body) {
+  std::string_view token = trim_white_space(sync.token);
+  if (token.empty()) return fail(std::string(kTokenMissing));
+  std::string_view base_url = clean_base_url(sync.base_url);
+  if (base_url.empty()) return fail(std::string(kBaseUrlMissing));
+  if (!has_https_scheme(base_url)) return fail(std::string(kHttpsRequired));
+
+  Result<HttpClient> client = make_http_client(kSiteTimeout, std::string(kUserAgent));
+  if (!client) return fail("HTTP: " + client.error());
+  HttpRequest request;
+  request.method = method == "POST" ? HttpMethod::post : HttpMethod::get;
+  request.url = std::string(base_url) + std::string(path);
+  add_bearer_auth(request, token);
+  add_header(request, std::string(kDesktopTokenHeader), std::string(token));
+  if (body != nullptr) attach_json_body(request, *body);
+
+  Result<HttpReply> reply = http_send(*client, std::move(request));
+  if (!reply) return fail("Réseau: " + reply.error());
+  return read_reply(*reply);
+}
+
+}  // namespace hv
