@@ -15,13 +15,13 @@ Status launch_default_for_uri(const char* uri) {
   return {};
 }
 
-bool is_web_link(const std::string& url) {
-  g_autofree char* scheme = g_uri_parse_scheme(url.c_str());
+}  // namespace
+
+bool is_web_link(std::string_view url) {
+  g_autofree char* scheme = g_uri_parse_scheme(std::string(url).c_str());
   if (!scheme) return false;
   return g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0;
 }
-
-}  // namespace
 
 Status open_with_system(const std::string& path) {
   if (path.empty()) return fail("start: chemin vide");

@@ -1,0 +1,3 @@
+#include "platform/window/run.h"
+
+int main() { return hv::run(); }

@@ -1,0 +1,102 @@
+#include "platform/window/bridge.h"
+
+#include <jsc/jsc.h>
+
+#include <string>
+
+#include "platform/json_reader.h"
+#include "platform/json_writer.h"
+#include "platform/window/gobject_ptr.h"
+#include "platform/window/page_scheme.h"
+#include "workspace/dispatcher.h"
+
+namespace hv {
+namespace {
+
+// Every failure leaves the promise as a plain string, whatever went wrong on
+// the way (an envelope's "err", or a message that could not be posted).
+constexpr std::string_view kBridgeScript = R"JS((() => {
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const handler = handlers && handlers.halvemont;
+  if (!handler) return;
+  const post = handler.postMessage.bind(handler);
+  const asText = (e) => (typeof e === 'string' ? e : String((e && e.message) || e));
+  const invoke = (cmd, args) =>
+    post({ cmd, args: args === undefined ? {} : args }).then(
+      (envelope) => {
+        if (envelope && Object.prototype.hasOwnProperty.call(envelope, 'err')) {
+          throw asText(envelope.err);
+        }
+        return envelope ? envelope.ok : undefined;
+      },
+      (e) => { throw asText(e); });
+  Object.defineProperty(window, '__HALVEMONT__', {
+    value: Object.freeze({ core: Object.freeze({ invoke }) }),
+  });
+})();
+)JS";
+
+constexpr std::string_view kNotOurPage = "refused: calls are answered only for the embedded page";
+constexpr std::string_view kBadCall = "invalid call: expected {\"cmd\": NAME, \"args\": {...}}";
+constexpr std::string_view kBadArgs = "invalid call: args must be an object";
+
+json::Value envelope_err(std::string text) { return json::Object{{"err", std::move(text)}}; }
+
+gboolean on_message_with_reply(WebKitUserContentManager*, JSCValue* message,
+                               WebKitScriptMessageReply* reply, gpointer data) {
+  auto* link = static_cast<BridgeLink*>(data);
+  g_autofree char* message_json = jsc_value_to_json(message, 0);
+  const char* page_uri = link->view ? webkit_web_view_get_uri(link->view) : nullptr;
+  json::Value envelope = answer_bridge_message(*link->held, page_uri ? page_uri : "",
+                                               message_json ? message_json : "");
+  std::string envelope_json = json::write_compact(envelope);
+  GObjectPtr<JSCValue> value(
+      jsc_value_new_from_json(jsc_value_get_context(message), envelope_json.c_str()));
+  webkit_script_message_reply_return_value(reply, value.get());
+  return TRUE;
+}
+
+}  // namespace
+
+std::string_view bridge_script() { return kBridgeScript; }
+
+json::Value answer_bridge_message(Held& held, std::string_view page_uri,
+                                  std::string_view message_json) {
+  if (!is_page_uri(page_uri)) return envelope_err(std::string(kNotOurPage));
+  Result<json::Value> message = json::parse(message_json);
+  if (!message || !message->is_object()) return envelope_err(std::string(kBadCall));
+  const json::Value* cmd = message->find("cmd");
+  if (cmd == nullptr || !cmd->is_string()) return envelope_err(std::string(kBadCall));
+  static const json::Value kNoArgs = json::Object{};
+  const json::Value* args = message->find("args");
+  if (args != nullptr && !args->is_object()) return envelope_err(std::string(kBadArgs));
+  Result<json::Value> answer = answer_call(held, cmd->as_string(), args ? *args : kNoArgs);
+  if (!answer) return envelope_err(std::move(answer).error());
+  return json::Object{{"ok", std::move(answer).value()}};
+}
+
+bool connect_bridge(WebKitUserContentManager* manager, BridgeLink* link) {
+  std::string name(kBridgeHandlerName);
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(manager, name.c_str(),
+                                                                              nullptr)) {
+    return false;
+  }
+  std::string signal = "script-message-with-reply-received::" + name;
+  g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message_with_reply), link);
+  std::string source(kBridgeScript);
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+  return true;
+}
+
+void disconnect_bridge(WebKitUserContentManager* manager, BridgeLink* link) {
+  g_signal_handlers_disconnect_by_data(manager, link);
+  webkit_user_content_manager_unregister_script_message_handler(
+      manager, std::string(kBridgeHandlerName).c_str());
+  webkit_user_content_manager_remove_all_scripts(manager);
+}
+
+}  // namespace hv

@@ -1,0 +1,109 @@
+#include "platform/window/bridge.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/json_writer.h"
+#include "support/temp_home.h"
+#include "window/window_driver.h"
+
+namespace hv {
+namespace {
+
+constexpr const char* kPage = "halvemont://app/index.html";
+
+std::string answer(Held& held, const char* page_uri, const char* message) {
+  return json::write_compact(answer_bridge_message(held, page_uri, message));
+}
+
+TEST(bridge_test, answers_messages_with_an_envelope) {
+  test::TempHome home;
+  Held held;
+  struct Case {
+    const char* name;
+    const char* page_uri;
+    const char* message;
+    const char* envelope;
+  };
+  const Case cases[] = {
+      {"unknown command", kPage, R"({"cmd":"nope","args":{}})",
+       R"({"err":"Command nope not found"})"},
+      {"name in another case", kPage, R"({"cmd":"Load_workspace"})",
+       R"({"err":"Command Load_workspace not found"})"},
+      {"missing argument", kPage, R"({"cmd":"delete_bien","args":{}})",
+       R"({"err":"invalid args `id` for command `delete_bien`: command delete_bien missing required key id"})"},
+      {"args not an object", kPage, R"({"cmd":"load_workspace","args":[1]})",
+       R"({"err":"invalid call: args must be an object"})"},
+      {"args null", kPage, R"({"cmd":"load_workspace","args":null})",
+       R"({"err":"invalid call: args must be an object"})"},
+      {"cmd not a text", kPage, R"({"cmd":7})",
+       R"({"err":"invalid call: expected {\"cmd\": NAME, \"args\": {...}}"})"},
+      {"not an object", kPage, R"("load_workspace")",
+       R"({"err":"invalid call: expected {\"cmd\": NAME, \"args\": {...}}"})"},
+      {"not JSON", kPage, "{",
+       R"({"err":"invalid call: expected {\"cmd\": NAME, \"args\": {...}}"})"},
+      {"another site", "https://example.invalid/", R"({"cmd":"nope"})",
+       R"({"err":"refused: calls are answered only for the embedded page"})"},
+      {"our scheme, another host", "halvemont://evil/index.html", R"({"cmd":"nope"})",
+       R"({"err":"refused: calls are answered only for the embedded page"})"},
+      {"no page yet", "", R"({"cmd":"nope"})",
+       R"({"err":"refused: calls are answered only for the embedded page"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(answer(held, c.page_uri, c.message), c.envelope);
+  }
+}
+
+TEST(bridge_test, refused_page_never_reaches_the_commands) {
+  test::TempHome home;
+  Held held;
+  // open_data_dir would create the data folder; from a foreign page it must
+  // not run at all.
+  answer(held, "https://example.invalid/", R"({"cmd":"open_data_dir"})");
+  EXPECT_FALSE(test::path_exists(home.data_dir()));
+}
+
+TEST(bridge_test, page_gets_results_and_plain_string_rejections) {
+  auto open = test::open_window();
+  ASSERT_TRUE(open);
+  struct Case {
+    const char* name;
+    const char* call;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"unknown command", "invoke('nope', {})",
+       R"({"rejected":"Command nope not found","kind":"string"})"},
+      {"args omitted", "invoke('nope')",
+       R"({"rejected":"Command nope not found","kind":"string"})"},
+      {"result of a command", "invoke('load_workspace').then((w) => w.version)",
+       R"({"resolved":"0.2.0"})"},
+      {"data folder of the run", "invoke('load_workspace').then((w) => w.data_dir)",
+       R"({"resolved":)" + test::json_text(open->home.data_dir()) + "}"},
+      {"args that are not an object", "invoke('load_workspace', 5)",
+       R"({"rejected":"invalid call: args must be an object","kind":"string"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string body = std::string("const invoke = window.__HALVEMONT__.core.invoke;\n") +
+                       "try { return { resolved: await " + c.call + " }; }\n" +
+                       "catch (e) { return { rejected: e, kind: typeof e }; }";
+    Result<std::string> seen = test::call_js(open->view(), body);
+    ASSERT_TRUE(seen) << seen.error();
+    EXPECT_EQ(*seen, c.expected);
+  }
+}
+
+TEST(bridge_test, bridge_cannot_be_replaced_by_the_page) {
+  auto open = test::open_window();
+  ASSERT_TRUE(open);
+  Result<std::string> seen = test::call_js(open->view(), R"(
+    try { window.__HALVEMONT__ = null; } catch (e) {}
+    try { window.__HALVEMONT__.core.invoke = null; } catch (e) {}
+    return typeof window.__HALVEMONT__?.core?.invoke;)");
+  ASSERT_TRUE(seen) << seen.error();
+  EXPECT_EQ(*seen, "\"function\"");
+}
+
+}  // namespace
+}  // namespace hv

@@ -1,0 +1,130 @@
+#include "window/window_driver.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <jsc/jsc.h>
+
+#include "platform/json_writer.h"
+#include "workspace/dispatcher.h"
+
+namespace hv::test {
+namespace {
+
+// One pending asynchronous WebKit call: whether it has ended, and its answer.
+template <typename T>
+struct Pending {
+  bool done = false;
+  std::optional<Result<T>> answer;
+};
+
+gboolean wake_up(gpointer) { return G_SOURCE_CONTINUE; }
+
+}  // namespace
+
+bool spin_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  // A periodic wake-up keeps the blocking iteration from sleeping past the
+  // deadline when nothing else happens.
+  guint ticker = g_timeout_add(20, wake_up, nullptr);
+  bool ok = done();
+  while (!ok && std::chrono::steady_clock::now() < deadline) {
+    g_main_context_iteration(nullptr, TRUE);
+    ok = done();
+  }
+  g_source_remove(ticker);
+  return ok;
+}
+
+void spin_for(std::chrono::milliseconds time) {
+  spin_until([] { return false; }, time);
+}
+
+Result<std::string> call_js(WebKitWebView* view, const std::string& body) {
+  Pending<std::string> pending;
+  auto on_done = [](GObject* source, GAsyncResult* result, gpointer data) {
+    auto* state = static_cast<Pending<std::string>*>(data);
+    g_autoptr(GError) error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
+                                                                            result, &error);
+    if (value == nullptr) {
+      state->answer = fail(error ? error->message : "JavaScript failed");
+    } else {
+      g_autofree char* text = jsc_value_to_json(value, 0);
+      state->answer = std::string(text ? text : "null");
+      g_object_unref(value);
+    }
+    state->done = true;
+  };
+  webkit_web_view_call_async_javascript_function(view, body.c_str(), -1, nullptr, nullptr, nullptr,
+                                                 nullptr, on_done, &pending);
+  if (!spin_until([&] { return pending.done; })) return fail("JavaScript did not answer");
+  return std::move(*pending.answer);
+}
+
+bool wait_for_load(WebKitWebView* view) {
+  return spin_until([&] {
+    return !webkit_web_view_is_loading(view) && webkit_web_view_get_uri(view) != nullptr;
+  });
+}
+
+Result<std::string> poll_js(WebKitWebView* view, const std::string& body,
+                            const std::string& expected, std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    Result<std::string> seen = call_js(view, body);
+    if (seen && *seen == expected) return seen;
+    if (std::chrono::steady_clock::now() >= deadline) return seen;
+    spin_for(std::chrono::milliseconds(100));
+  }
+}
+
+Status save_snapshot(WebKitWebView* view, const std::string& png_path) {
+  Pending<cairo_surface_t*> pending;
+  auto on_done = [](GObject* source, GAsyncResult* result, gpointer data) {
+    auto* state = static_cast<Pending<cairo_surface_t*>*>(data);
+    g_autoptr(GError) error = nullptr;
+    cairo_surface_t* surface =
+        webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (surface == nullptr) {
+      state->answer = fail(error ? error->message : "no snapshot");
+    } else {
+      state->answer = surface;
+    }
+    state->done = true;
+  };
+  webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
+                               nullptr, on_done, &pending);
+  if (!spin_until([&] { return pending.done; })) return fail("snapshot did not answer");
+  if (!pending.answer->has_value()) return fail(pending.answer->error());
+  cairo_surface_t* surface = pending.answer->value();
+  cairo_status_t written = cairo_surface_write_to_png(surface, png_path.c_str());
+  cairo_surface_destroy(surface);
+  if (written != CAIRO_STATUS_SUCCESS) return fail(cairo_status_to_string(written));
+  return {};
+}
+
+std::unique_ptr<OpenWindow> open_window() {
+  auto open = std::make_unique<OpenWindow>();
+  open->held = start_up();
+  Result<ShellPtr> shell = create_shell(*open->held);
+  if (!shell) {
+    ADD_FAILURE() << shell.error();
+    return nullptr;
+  }
+  open->shell = std::move(shell).value();
+  gtk_widget_show_all(GTK_WIDGET(open->window()));
+  if (!wait_for_load(open->view())) {
+    ADD_FAILURE() << "the page did not load";
+    return nullptr;
+  }
+  return open;
+}
+
+std::string json_text(const std::string& text) {
+  std::string out;
+  json::append_string(out, text);
+  return out;
+}
+
+}  // namespace hv::test

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/result.h"
+#include "platform/window/shell.h"
+#include "support/temp_home.h"
+#include "workspace/held.h"
+
+namespace hv::test {
+
+// Runs the GTK main context until done() holds or limit passes; returns
+// done()'s last answer.
+bool spin_until(const std::function<bool()>& done,
+                std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// Runs the GTK main context for the given time, to let pending work happen.
+void spin_for(std::chrono::milliseconds time);
+
+// Runs body as an async JavaScript function in the page and gives the JSON
+// text of what it returns ("null" for undefined), or the exception's text.
+Result<std::string> call_js(WebKitWebView* view, const std::string& body);
+
+// Waits until the view has finished loading its current page.
+bool wait_for_load(WebKitWebView* view);
+
+// Calls body again and again until it returns the JSON text expected or limit
+// passes; gives the last JSON text (or failure) seen.
+Result<std::string> poll_js(WebKitWebView* view, const std::string& body,
+                            const std::string& expected,
+                            std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// Writes the visible part of the view as a PNG file.
+Status save_snapshot(WebKitWebView* view, const std::string& png_path);
+
+// The program's window as start-up builds it, on a fresh temporary HOME.
+struct OpenWindow {
+  TempHome home;
+  std::unique_ptr<Held> held;
+  ShellPtr shell;
+  WebKitWebView* view() const { return shell_web_view(*shell); }
+  GtkWindow* window() const { return shell_window(*shell); }
+};
+
+// Loads the state like start-up, builds and shows the shell and waits for the
+// page to load; fails the calling test (and gives null) when it cannot.
+std::unique_ptr<OpenWindow> open_window();
+
+// The JSON text of a string value, for comparing with call_js results.
+std::string json_text(const std::string& text);
+
+}  // namespace hv::test
