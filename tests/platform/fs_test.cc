@@ -1,0 +1,195 @@
+#include "platform/fs.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "support/file_size_limit.h"
+#include "support/temp_home.h"
+
+namespace hv {
+namespace {
+
+using test::path_exists;
+using test::path_mode;
+using test::read_file;
+using test::TempHome;
+using test::write_file;
+
+TEST(fs_test, join_path_puts_one_separator_between_parts) {
+  struct Case {
+    const char* name;
+    const char* folder;
+    const char* item;
+    const char* expected;
+  } cases[] = {
+      {"plain", "/home/anne", "state.json", "/home/anne/state.json"},
+      {"trailing separator", "/home/anne/", "state.json", "/home/anne/state.json"},
+      {"empty folder", "", "Halvemont", "Halvemont"},
+      {"root", "/", "tmp", "/tmp"},
+      {"relative", ".", ".halvemont-desktop", "./.halvemont-desktop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fs::join_path(c.folder, c.item), c.expected);
+  }
+}
+
+TEST(fs_test, error_text_is_the_system_text) {
+  EXPECT_EQ(fs::error_text(ENOENT), "No such file or directory");
+  EXPECT_EQ(fs::error_text(ENOTDIR), "Not a directory");
+  EXPECT_EQ(fs::error_text(EFBIG), "File too large");
+}
+
+TEST(fs_test, create_dirs_makes_every_missing_parent_private) {
+  TempHome home;
+  std::string deep = home.root() + "/a/b/c";
+  ASSERT_TRUE(fs::create_dirs(deep).has_value());
+  EXPECT_EQ(path_mode(home.root() + "/a"), 0700);
+  EXPECT_EQ(path_mode(home.root() + "/a/b"), 0700);
+  EXPECT_EQ(path_mode(deep), 0700);
+  EXPECT_TRUE(fs::create_dirs(deep).has_value()) << "an existing folder is fine";
+  EXPECT_TRUE(fs::create_dirs(deep + "/").has_value());
+}
+
+TEST(fs_test, create_dirs_refuses_a_file_in_the_way) {
+  TempHome home;
+  write_file(home.root() + "/file", "x");
+  Status under_file = fs::create_dirs(home.root() + "/file/sub/dir");
+  ASSERT_FALSE(under_file.has_value());
+  EXPECT_EQ(under_file.error(), "Not a directory");
+  Status is_file = fs::create_dirs(home.root() + "/file");
+  ASSERT_FALSE(is_file.has_value());
+  EXPECT_EQ(is_file.error(), "File exists");
+  EXPECT_EQ(read_file(home.root() + "/file"), "x");
+}
+
+TEST(fs_test, read_file_returns_every_byte) {
+  TempHome home;
+  std::string big(300000, 'a');
+  big[1] = '\0';
+  big.back() = '\xff';
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""}, {"small", "{}"}, {"large with nul and high bytes", big}};
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    write_file(home.root() + "/f", bytes);
+    Result<std::string> read = fs::read_file(home.root() + "/f");
+    ASSERT_TRUE(read.has_value()) << read.error();
+    EXPECT_EQ(*read, bytes);
+  }
+}
+
+TEST(fs_test, read_file_reports_missing_and_folder) {
+  TempHome home;
+  Result<std::string> missing = fs::read_file(home.root() + "/none");
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error(), "No such file or directory");
+  Result<std::string> folder = fs::read_file(home.root());
+  ASSERT_FALSE(folder.has_value());
+  EXPECT_EQ(folder.error(), "Is a directory");
+}
+
+TEST(fs_test, write_file_truncates_and_makes_the_file_private) {
+  TempHome home;
+  std::string path = home.root() + "/f";
+  write_file(path, "a much longer earlier content");
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  ASSERT_TRUE(fs::write_file(path, "new").has_value());
+  EXPECT_EQ(read_file(path), "new");
+  EXPECT_EQ(path_mode(path), 0600);
+  ASSERT_TRUE(fs::write_file_durably(path + "2", "durable").has_value());
+  EXPECT_EQ(read_file(path + "2"), "durable");
+  EXPECT_EQ(path_mode(path + "2"), 0600);
+}
+
+TEST(fs_test, write_file_reports_a_folder_and_a_full_file_system) {
+  TempHome home;
+  Status folder = fs::write_file_durably(home.root(), "x");
+  ASSERT_FALSE(folder.has_value());
+  EXPECT_EQ(folder.error(), "Is a directory");
+
+  std::string path = home.root() + "/big";
+  Status too_large;
+  {
+    test::FileSizeLimit limit(1000);
+    too_large = fs::write_file_durably(path, std::string(5000, 'z'));
+  }
+  ASSERT_FALSE(too_large.has_value());
+  EXPECT_EQ(too_large.error(), "File too large");
+  EXPECT_EQ(read_file(path), std::string(1000, 'z'))
+      << "the short write was carried on to the limit";
+}
+
+TEST(fs_test, rename_over_replaces_a_file_but_not_a_folder) {
+  TempHome home;
+  std::string a = home.root() + "/a", b = home.root() + "/b";
+  write_file(a, "new");
+  write_file(b, "old");
+  ASSERT_TRUE(fs::rename_over(a, b).has_value());
+  EXPECT_EQ(read_file(b), "new");
+  EXPECT_FALSE(path_exists(a));
+
+  write_file(a, "again");
+  write_file(home.root() + "/dir/inside", "kept");
+  Status onto_folder = fs::rename_over(a, home.root() + "/dir");
+  ASSERT_FALSE(onto_folder.has_value());
+  EXPECT_EQ(onto_folder.error(), "Is a directory");
+  EXPECT_EQ(read_file(a), "again");
+  EXPECT_EQ(read_file(home.root() + "/dir/inside"), "kept");
+
+  Status missing = fs::rename_over(home.root() + "/none", b);
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error(), "No such file or directory");
+}
+
+TEST(fs_test, no_replace_moves_never_overwrite) {
+  TempHome home;
+  std::string a = home.root() + "/a", b = home.root() + "/b";
+  write_file(a, "first");
+  write_file(b, "taken");
+  for (auto move : {&fs::rename_no_replace, &fs::keep_under_new_name}) {
+    Status refused = move(a, b);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), "File exists");
+    EXPECT_EQ(read_file(a), "first");
+    EXPECT_EQ(read_file(b), "taken");
+  }
+  ASSERT_TRUE(fs::keep_under_new_name(a, home.root() + "/kept").has_value());
+  EXPECT_EQ(read_file(home.root() + "/kept"), "first");
+  EXPECT_EQ(read_file(a), "first") << "a hard link keeps the old name";
+  ASSERT_TRUE(fs::rename_no_replace(a, home.root() + "/moved").has_value());
+  EXPECT_EQ(read_file(home.root() + "/moved"), "first");
+  EXPECT_FALSE(path_exists(a));
+}
+
+TEST(fs_test, keep_under_new_name_moves_a_folder) {
+  TempHome home;
+  write_file(home.root() + "/dir/inside", "kept");
+  ASSERT_TRUE(fs::keep_under_new_name(home.root() + "/dir", home.root() + "/aside").has_value());
+  EXPECT_EQ(read_file(home.root() + "/aside/inside"), "kept");
+}
+
+TEST(fs_test, sync_dir_remove_and_exists) {
+  TempHome home;
+  EXPECT_TRUE(fs::sync_dir(home.root()).has_value());
+  Status missing = fs::sync_dir(home.root() + "/none");
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error(), "No such file or directory");
+
+  std::string f = home.root() + "/f";
+  write_file(f, "x");
+  EXPECT_TRUE(fs::exists(f));
+  ASSERT_TRUE(fs::remove_file(f).has_value());
+  EXPECT_FALSE(fs::exists(f));
+  ASSERT_EQ(::symlink("nowhere", f.c_str()), 0);
+  EXPECT_TRUE(fs::exists(f)) << "a dangling link still takes the name";
+  Status folder = fs::remove_file(home.root() + "/home");
+  ASSERT_FALSE(folder.has_value());
+  EXPECT_EQ(folder.error(), "Is a directory");
+}
+
+}  // namespace
+}  // namespace hv
