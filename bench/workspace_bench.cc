@@ -1,0 +1,85 @@
+// Speed of the reply that most commands send: building the workspace and
+// writing it as compact JSON, beside writing the same state's file form,
+// which every change also does.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/json_writer.h"
+#include "portfolio_generator.h"
+#include "records/file_form.h"
+#include "workspace/workspace.h"
+
+namespace {
+
+// A fixed "now" inside the generated payments' last year, so that the
+// calendar and the unpaid rents have real work at every run.
+void fix_clock() {
+  hv::set_clock_for_tests([] { return static_cast<std::time_t>(1730000000); });  // 2024-10-27
+}
+
+void BM_build_workspace_and_write(benchmark::State& state) {
+  const hv::AppState portfolio = hv::bench::make_portfolio(static_cast<int>(state.range(0)));
+  fix_clock();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string text = hv::json::write_compact(hv::build_workspace(portfolio));
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  hv::set_clock_for_tests({});
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+  state.counters["reply_bytes"] = static_cast<double>(bytes);
+  state.counters["records"] =
+      static_cast<double>(portfolio.biens.size() + portfolio.locataires.size() +
+                          portfolio.paiements.size() + portfolio.charges.size());
+}
+
+void BM_build_workspace_only(benchmark::State& state) {
+  const hv::AppState portfolio = hv::bench::make_portfolio(static_cast<int>(state.range(0)));
+  fix_clock();
+  for (auto _ : state) {
+    hv::json::Value ws = hv::build_workspace(portfolio);
+    benchmark::DoNotOptimize(&ws);
+  }
+  hv::set_clock_for_tests({});
+}
+
+// The same reply written into a buffer sized beforehand: shows what the
+// growth of the output text costs in write_compact.
+void BM_build_workspace_and_write_presized(benchmark::State& state) {
+  const hv::AppState portfolio = hv::bench::make_portfolio(static_cast<int>(state.range(0)));
+  fix_clock();
+  const size_t size = hv::json::write_compact(hv::build_workspace(portfolio)).size();
+  for (auto _ : state) {
+    std::string text;
+    text.reserve(size);
+    hv::json::append_compact(text, hv::build_workspace(portfolio));
+    benchmark::DoNotOptimize(text.data());
+  }
+  hv::set_clock_for_tests({});
+}
+
+// The yardstick: the same state written in its file form.
+void BM_file_form_beside_workspace(benchmark::State& state) {
+  const hv::AppState portfolio = hv::bench::make_portfolio(static_cast<int>(state.range(0)));
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string text = hv::app_state_to_file_text(portfolio);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+
+BENCHMARK(BM_build_workspace_and_write)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_build_workspace_only)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_build_workspace_and_write_presized)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_file_form_beside_workspace)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+}  // namespace
