@@ -1,9 +1,12 @@
 #include "platform/json_writer.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace hv::json {
 
@@ -26,79 +29,148 @@ constexpr auto kEscape = [] {
   return t;
 }();
 
+// Appends the escape of one byte that kEscape marks.
+void append_escape(std::string& out, unsigned char c) {
+  const char e = kEscape[c];
+  if (e != 'u') {
+    const char pair[2] = {'\\', e};
+    out.append(pair, 2);
+    return;
+  }
+  const char six[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
+  out.append(six, 6);
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+// A word whose high bit is set in (at least) the lowest byte of x that is
+// below 0x20, a quotation mark or a backslash; zero when there is none. Bytes
+// above the first match may be marked wrongly, which the caller never reads.
+std::uint64_t escape_bits(std::uint64_t x) {
+  const std::uint64_t control = (x - kOnes * 0x20) & ~x;
+  const std::uint64_t q = x ^ (kOnes * '"');
+  const std::uint64_t b = x ^ (kOnes * '\\');
+  return (control | ((q - kOnes) & ~q) | ((b - kOnes) & ~b)) & kHighs;
+}
+
+// The first byte from p that needs an escape, or end. Texts are mostly
+// plain, so eight bytes are tested at a time.
+const char* find_escaped(const char* p, const char* end) {
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (const std::uint64_t bits = escape_bits(word)) {
+      if constexpr (std::endian::native == std::endian::little) {
+        return p + std::countr_zero(bits) / 8;
+      }
+      break;
+    }
+    p += 8;
+  }
+  for (; p < end; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x80 && kEscape[c] != 0) return p;
+  }
+  return end;
+}
+
+// Lays out the significant digits of a non-zero double, whose first digit
+// stands for ten to the power exponent, by the plain or exponent rule.
+void append_digits(std::string& out, std::string_view digits, int exponent) {
+  char buf[48];
+  size_t n = 0;
+  auto put = [&](std::string_view s) {
+    std::memcpy(buf + n, s.data(), s.size());
+    n += s.size();
+  };
+  const size_t count = digits.size();
+  if (exponent >= -5 && exponent <= 15) {
+    if (exponent < 0) {
+      put("0.");
+      std::memset(buf + n, '0', static_cast<size_t>(-exponent - 1));
+      n += static_cast<size_t>(-exponent - 1);
+      put(digits);
+    } else if (const size_t int_len = static_cast<size_t>(exponent) + 1; count <= int_len) {
+      put(digits);
+      std::memset(buf + n, '0', int_len - count);
+      n += int_len - count;
+      put(".0");
+    } else {
+      put(digits.substr(0, int_len));
+      put(".");
+      put(digits.substr(int_len));
+    }
+    out.append(buf, n);
+    return;
+  }
+  put(digits.substr(0, 1));
+  if (count > 1) {
+    put(".");
+    put(digits.substr(1));
+  }
+  put(exponent < 0 ? "e-" : "e+");
+  n = static_cast<size_t>(std::to_chars(buf + n, buf + sizeof buf, std::abs(exponent)).ptr - buf);
+  out.append(buf, n);
+}
+
 }  // namespace
 
 void append_string(std::string& out, std::string_view text) {
-  out.push_back('"');
-  size_t run_start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80 || kEscape[c] == 0) continue;
-    out.append(text.data() + run_start, i - run_start);
-    run_start = i + 1;
-    out.push_back('\\');
-    char e = kEscape[c];
-    out.push_back(e);
-    if (e == 'u') {
-      out.append("00");
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0xf]);
-    }
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const char* q = find_escaped(p, end);
+  if (q == end) {
+    // Most texts need no escape: one append for the quotes and the bytes.
+    const size_t at = out.size();
+    out.append(text.size() + 2, '"');
+    std::memcpy(out.data() + at + 1, p, text.size());
+    return;
   }
-  out.append(text.data() + run_start, text.size() - run_start);
+  out.push_back('"');
+  for (;;) {
+    out.append(p, static_cast<size_t>(q - p));
+    if (q == end) break;
+    append_escape(out, static_cast<unsigned char>(*q));
+    p = q + 1;
+    q = find_escaped(p, end);
+  }
   out.push_back('"');
 }
 
 void append_double(std::string& out, double d) {
   if (!std::isfinite(d)) {
-    out.append("null");
+    out.append("null", 4);
     return;
   }
   if (d == 0) {
     out.append(std::signbit(d) ? "-0.0" : "0.0");
     return;
   }
-  // Shortest round-trip digits in scientific form: [-]d[.ddd]e[+-]XX.
-  char buf[40];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-  std::string_view sci(buf, static_cast<size_t>(end - buf));
-  if (sci.front() == '-') {
-    out.push_back('-');
-    sci.remove_prefix(1);
-  }
-  size_t e_pos = sci.find('e');
-  std::string digits;
-  digits.push_back(sci[0]);
-  if (e_pos > 1) digits.append(sci.substr(2, e_pos - 2));
-  int exponent = std::atoi(std::string(sci.substr(e_pos + 1)).c_str());
-
-  if (exponent >= -5 && exponent <= 15) {
-    if (exponent < 0) {
-      out.append("0.");
-      out.append(static_cast<size_t>(-exponent - 1), '0');
-      out.append(digits);
-      return;
-    }
-    size_t int_len = static_cast<size_t>(exponent) + 1;
-    if (digits.size() <= int_len) {
-      out.append(digits);
-      out.append(int_len - digits.size(), '0');
-      out.append(".0");
-      return;
-    }
-    out.append(digits, 0, int_len);
-    out.push_back('.');
-    out.append(digits, int_len, std::string::npos);
+  // A whole number below 2^53 is exact, so its own digits are the shortest
+  // ones that read back; this is the common case of amounts.
+  if (std::fabs(d) < 9007199254740992.0 && d == std::trunc(d)) {
+    append_integer(out, static_cast<std::int64_t>(d));
+    out.append(".0", 2);
     return;
   }
-  out.push_back(digits[0]);
-  if (digits.size() > 1) {
-    out.push_back('.');
-    out.append(digits, 1, std::string::npos);
+  // Shortest round-trip digits in scientific form: [-]d[.ddd]e[+-]XX.
+  char sci[32];
+  const char* sci_end = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific).ptr;
+  const char* p = sci;
+  if (*p == '-') {
+    out.push_back('-');
+    ++p;
   }
-  out.push_back('e');
-  out.push_back(exponent < 0 ? '-' : '+');
-  append_integer(out, std::abs(exponent));
+  const char* e = std::find(p, sci_end, 'e');
+  char digits[20];
+  size_t n = 0;
+  for (const char* c = p; c < e; ++c) {
+    if (*c != '.') digits[n++] = *c;
+  }
+  int exponent = 0;
+  std::from_chars(e[1] == '+' ? e + 2 : e + 1, sci_end, exponent);
+  append_digits(out, std::string_view(digits, n), exponent);
 }
 
 void append_integer(std::string& out, std::int64_t i) {
@@ -174,8 +246,17 @@ std::string write_pretty(const Value& value) {
 }
 
 void PrettyWriter::newline_indent() {
-  out_.push_back('\n');
-  out_.append(has_member_.size() * 2, ' ');
+  out_.append(separator_.data() + 1, 1 + has_member_.size() * 2);
+}
+
+void PrettyWriter::member_prefix() {
+  const size_t indent = has_member_.size() * 2;
+  if (has_member_.back()) {
+    out_.append(separator_.data(), 2 + indent);
+  } else {
+    has_member_.back() = true;
+    out_.append(separator_.data() + 1, 1 + indent);
+  }
 }
 
 void PrettyWriter::element_prefix() {
@@ -184,28 +265,41 @@ void PrettyWriter::element_prefix() {
     return;
   }
   if (has_member_.empty()) return;  // the top-level value
-  if (has_member_.back()) out_.push_back(',');
-  has_member_.back() = true;
-  newline_indent();
+  member_prefix();
 }
 
 void PrettyWriter::key(std::string_view name) {
-  if (has_member_.back()) out_.push_back(',');
-  has_member_.back() = true;
-  newline_indent();
-  append_string(out_, name);
-  out_.append(": ");
+  const size_t indent = has_member_.size() * 2;
+  const bool first = !has_member_.back();
+  const size_t prefix = (first ? 1 : 2) + indent;
+  char buf[160];
   after_key_ = true;
+  // Keys are short plain words: prefix, quoted key and ": " in one append.
+  if (prefix + name.size() + 4 <= sizeof buf &&
+      find_escaped(name.data(), name.data() + name.size()) == name.data() + name.size()) {
+    has_member_.back() = true;
+    std::memcpy(buf, separator_.data() + (first ? 1 : 0), prefix);
+    buf[prefix] = '"';
+    std::memcpy(buf + prefix + 1, name.data(), name.size());
+    std::memcpy(buf + prefix + 1 + name.size(), "\": ", 3);
+    out_.append(buf, prefix + name.size() + 4);
+    return;
+  }
+  member_prefix();
+  append_string(out_, name);
+  out_.append(": ", 2);
 }
 
 void PrettyWriter::open(char bracket) {
   element_prefix();
   out_.push_back(bracket);
   has_member_.push_back(false);
+  const size_t needed = 2 + has_member_.size() * 2;
+  if (separator_.size() < needed) separator_.resize(needed, ' ');
 }
 
 void PrettyWriter::close(char bracket) {
-  bool had_member = has_member_.back();
+  const bool had_member = has_member_.back();
   has_member_.pop_back();
   if (had_member) newline_indent();
   out_.push_back(bracket);

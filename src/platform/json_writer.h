@@ -59,11 +59,16 @@ class PrettyWriter {
   void close(char bracket);
   // Before a scalar or a container that is an array element (not after key()).
   void element_prefix();
+  // Before a member or an element: the separator, a line feed, the indent.
+  void member_prefix();
   void newline_indent();
 
   std::string& out_;
   // One entry per open container: whether it has had a member yet.
-  std::vector<bool> has_member_;
+  std::vector<unsigned char> has_member_;
+  // "," and a line feed followed by at least the current indent, so that a
+  // member's prefix is one append.
+  std::string separator_ = ",\n";
   bool after_key_ = false;
 };
 
