@@ -389,6 +389,56 @@ bool Lexer::read_literal(std::string_view word) {
   return true;
 }
 
+bool Lexer::read_key(int c, bool after_comma, std::string_view& key) {
+  if (c == '"') return read_string(key);
+  if (c == kEnd) {
+    return fail(after_comma ? ErrorCode::eof_while_parsing_value
+                            : ErrorCode::eof_while_parsing_object);
+  }
+  if (c == '}' && after_comma) return fail(ErrorCode::trailing_comma);
+  return fail(ErrorCode::key_must_be_a_string);
+}
+
+bool Lexer::read_colon() {
+  int c = peek();
+  if (c == ':') {
+    advance();
+    return true;
+  }
+  return fail(c == kEnd ? ErrorCode::eof_while_parsing_object : ErrorCode::expected_colon);
+}
+
+bool Lexer::after_element(bool& more) {
+  int c = peek();
+  if (c == ',') {
+    advance();
+    if (peek() == ']') return fail(ErrorCode::trailing_comma);
+    more = true;
+    return true;
+  }
+  if (c == ']') {
+    more = false;
+    return true;
+  }
+  return fail(c == kEnd ? ErrorCode::eof_while_parsing_list
+                        : ErrorCode::expected_list_comma_or_end);
+}
+
+bool Lexer::after_member(bool& more) {
+  int c = peek();
+  if (c == ',') {
+    advance();
+    more = true;
+    return true;
+  }
+  if (c == '}') {
+    more = false;
+    return true;
+  }
+  return fail(c == kEnd ? ErrorCode::eof_while_parsing_object
+                        : ErrorCode::expected_object_comma_or_end);
+}
+
 bool Lexer::skip_value() {
   Discard discard;
   return walk_value(discard, 0);

@@ -91,6 +91,17 @@ class Lexer {
   bool read_number(Number& out);
   // Reads the literal word ("true", "false", "null") that starts here.
   bool read_literal(std::string_view word);
+  // Reads a member key that should start at byte c (as returned by peek()),
+  // after '{' or, with after_comma, after a ',' between members.
+  bool read_key(int c, bool after_comma, std::string_view& key);
+  // Reads the ':' after a key.
+  bool read_colon();
+  // After an array element: moves past a ',' (more), or stops before the
+  // closing ']' (not more); fails on a trailing comma or anything else.
+  bool after_element(bool& more);
+  // After an object member: moves past a ',' (more), or stops before the
+  // closing '}' (not more).
+  bool after_member(bool& more);
   // Reads and discards one well-formed value of any depth, keeping one byte
   // per open bracket on the heap instead of one call per level.
   bool skip_value();
@@ -169,26 +180,12 @@ bool Lexer::walk_scalar(Handler& h, int c) {
   return true;
 }
 
-// Reads a member's key and its ':' (c is the byte where the key should start).
 template <typename Handler>
 bool Lexer::walk_key(Handler& h, int c, bool after_comma) {
-  if (c != '"') {
-    if (c == kEnd) {
-      return fail(after_comma ? ErrorCode::eof_while_parsing_value
-                              : ErrorCode::eof_while_parsing_object);
-    }
-    if (c == '}' && after_comma) return fail(ErrorCode::trailing_comma);
-    return fail(ErrorCode::key_must_be_a_string);
-  }
   std::string_view key;
-  if (!read_string(key)) return false;
+  if (!read_key(c, after_comma, key)) return false;
   h.key(key);
-  int d = peek();
-  if (d == ':') {
-    advance();
-    return true;
-  }
-  return fail(d == kEnd ? ErrorCode::eof_while_parsing_object : ErrorCode::expected_colon);
+  return read_colon();
 }
 
 // After a value: closes finished containers and moves past the separator to
@@ -196,27 +193,13 @@ bool Lexer::walk_key(Handler& h, int c, bool after_comma) {
 template <typename Handler>
 bool Lexer::walk_after_value(Handler& h, bool& done) {
   while (!open_.empty()) {
-    int d = peek();
     const char close = open_.back();
-    if (d == ',') {
-      advance();
-      int e = peek();
-      if (close == '}') return walk_key(h, e, true);
-      if (e == ']') return fail(ErrorCode::trailing_comma);
-      return true;
-    }
-    if (d == close) {
-      advance();
-      open_.pop_back();
-      close == ']' ? h.end_array() : h.end_object();
-      continue;
-    }
-    if (d == kEnd) {
-      return fail(close == ']' ? ErrorCode::eof_while_parsing_list
-                               : ErrorCode::eof_while_parsing_object);
-    }
-    return fail(close == ']' ? ErrorCode::expected_list_comma_or_end
-                             : ErrorCode::expected_object_comma_or_end);
+    bool more = false;
+    if (!(close == ']' ? after_element(more) : after_member(more))) return false;
+    if (more) return close == ']' || walk_key(h, peek(), true);
+    advance();
+    open_.pop_back();
+    close == ']' ? h.end_array() : h.end_object();
   }
   done = true;
   return true;

@@ -1,0 +1,175 @@
+#pragma once
+
+// The building blocks of the state-file text reader: field readers, the
+// keyed and positional forms of a record, and lists, all reading straight
+// from the text. A record type plugs in through a field table (a "shape"):
+//
+//   struct BienFields {
+//     using Record = Bien;
+//     static constexpr const auto& keys = bien_keys;        // declared order
+//     static int field_id(std::string_view key);            // or kIgnoredKey
+//     static constexpr std::uint32_t required = 1u << 1;    // bit per field
+//     static std::string_view expecting();                  // "struct Bien"
+//     static std::string_view array_length();               // "" when none
+//     static bool read_field(TextReader&, Bien&, size_t position);
+//   };
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/json_lexer.h"
+#include "records/field_keys.h"
+
+namespace hv::state_text {
+
+// The state of one read: the cursor over the text and the nesting budget.
+struct TextReader {
+  explicit TextReader(std::string_view text) : lex(text) {}
+
+  json::Lexer lex;
+  int budget = 128;
+};
+
+// Read one field value at the current position; a value of another kind
+// fails with "invalid type: <found>, expected <kind>" (or "invalid value"
+// for an integer out of range), followed by the position.
+bool read_text(TextReader& r, std::string& out);
+bool read_number(TextReader& r, double& out);
+bool read_u32(TextReader& r, std::uint32_t& out);
+bool read_i32(TextReader& r, std::int32_t& out);
+bool read_boolean(TextReader& r, bool& out);
+
+enum class Form { keyed, positional };
+
+// Finds the '{' or '[' that opens a record; any other value fails with the
+// record's expected-kind text.
+bool open_record(TextReader& r, std::string_view expecting, Form& form);
+// Takes one nesting level and moves past the '[' of a list; any other value
+// fails with "a sequence".
+bool open_list(TextReader& r);
+// Takes one nesting level before an opening bracket, or fails with
+// "recursion limit exceeded".
+bool take_level(TextReader& r);
+inline void give_level(TextReader& r) { ++r.budget; }
+
+// Reads a member's key (escapes decoded) at byte c, after '{' or a ','.
+inline bool read_key(TextReader& r, int c, bool after_comma, std::string_view& key) {
+  return r.lex.read_key(c, after_comma, key);
+}
+// Skips the value of a key that names no field, which must still be
+// well-formed, at any depth.
+inline bool skip_unmatched_value(TextReader& r) { return r.lex.skip_value(); }
+// After the last field of a positional record: the ']' must follow.
+bool close_full_array(TextReader& r);
+
+// Fail with the record-level texts, positioned at the last byte consumed.
+bool fail_duplicate_field(TextReader& r, std::string_view key);
+bool fail_missing_field(TextReader& r, std::string_view key);
+bool fail_short_array(TextReader& r, size_t position, std::string_view array_length);
+
+template <typename Shape>
+int match_field(std::string_view key, size_t expected_next) {
+  // The state file lists the fields in declared order: try the next one first.
+  if (expected_next < Shape::keys.size() && Shape::keys[expected_next] == key) {
+    return static_cast<int>(expected_next);
+  }
+  return Shape::field_id(key);
+}
+
+// Reads the members of a keyed record; the '{' is at the current position.
+template <typename Shape>
+bool read_keyed(TextReader& r, typename Shape::Record& out) {
+  if (!take_level(r)) return false;
+  r.lex.advance();
+  std::uint32_t seen = 0;
+  size_t expected_next = 0;
+  int c = r.lex.peek();
+  bool more = c != '}';
+  for (bool after_comma = false; more; after_comma = true) {
+    std::string_view key;
+    if (!read_key(r, c, after_comma, key)) return false;
+    const int id = match_field<Shape>(key, expected_next);
+    if (id != kIgnoredKey) {
+      const std::uint32_t bit = std::uint32_t{1} << id;
+      if (seen & bit) return fail_duplicate_field(r, key);
+      seen |= bit;
+    }
+    if (!r.lex.read_colon()) return false;
+    if (id == kIgnoredKey ? !skip_unmatched_value(r)
+                          : !Shape::read_field(r, out, static_cast<size_t>(id))) {
+      return false;
+    }
+    expected_next = static_cast<size_t>(id + 1);
+    if (!r.lex.after_member(more)) return false;
+    if (more) c = r.lex.peek();
+  }
+  r.lex.advance();
+  give_level(r);
+  const std::uint32_t missing = Shape::required & ~seen;
+  if (missing != 0) return fail_missing_field(r, Shape::keys[std::countr_zero(missing)]);
+  return true;
+}
+
+// Reads the elements of a positional record; the '[' is at the current position.
+template <typename Shape>
+bool read_positional(TextReader& r, typename Shape::Record& out) {
+  if (!take_level(r)) return false;
+  r.lex.advance();
+  int c = r.lex.peek();
+  if (c == json::kEnd) return r.lex.fail(json::ErrorCode::eof_while_parsing_list);
+  size_t count = 0;
+  for (bool more = c != ']'; more;) {
+    if (!Shape::read_field(r, out, count)) return false;
+    if (++count == Shape::keys.size()) {
+      if (!close_full_array(r)) return false;
+      give_level(r);
+      return true;
+    }
+    if (!r.lex.after_element(more)) return false;
+  }
+  r.lex.advance();
+  give_level(r);
+  // The fields the array did not reach keep their defaults, unless required.
+  const std::uint32_t missing = Shape::required & ~((std::uint32_t{1} << count) - 1);
+  if (missing != 0) {
+    return fail_short_array(r, static_cast<size_t>(std::countr_zero(missing)),
+                            Shape::array_length());
+  }
+  return true;
+}
+
+// Reads one record, keyed or positional, into out (default-constructed).
+template <typename Shape>
+bool read_record(TextReader& r, typename Shape::Record& out) {
+  Form form;
+  if (!open_record(r, Shape::expecting(), form)) return false;
+  return form == Form::keyed ? read_keyed<Shape>(r, out) : read_positional<Shape>(r, out);
+}
+
+// Reads the elements of an open list, up to and including its ']'.
+template <typename Shape>
+bool read_list_items(TextReader& r, std::vector<typename Shape::Record>& out) {
+  int c = r.lex.peek();
+  if (c == json::kEnd) return r.lex.fail(json::ErrorCode::eof_while_parsing_list);
+  for (bool more = c != ']'; more;) {
+    // Read in place: the record is built where it will stay.
+    out.emplace_back();
+    if (!read_record<Shape>(r, out.back())) return false;
+    if (!r.lex.after_element(more)) return false;
+  }
+  r.lex.advance();
+  give_level(r);
+  return true;
+}
+
+// Reads a list of records; the first bad element fails the whole list.
+template <typename Shape>
+bool read_list(TextReader& r, std::vector<typename Shape::Record>& out) {
+  return open_list(r) && read_list_items<Shape>(r, out);
+}
+
+}  // namespace hv::state_text
