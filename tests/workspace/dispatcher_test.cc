@@ -1,0 +1,128 @@
+#include "workspace/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/json_reader.h"
+#include "platform/json_writer.h"
+#include "support/temp_home.h"
+
+namespace hv {
+namespace {
+
+json::Value args_of(std::string_view text) {
+  auto parsed = json::parse(text);
+  EXPECT_TRUE(parsed.has_value()) << text;
+  return parsed ? std::move(parsed).value() : json::Value();
+}
+
+std::string answer_text(Held& held, std::string_view name, std::string_view args) {
+  Result<json::Value> r = answer_call(held, name, args_of(args));
+  return r ? "ok " + json::write_compact(*r) : "err " + r.error();
+}
+
+TEST(dispatcher_test, unknown_names_are_not_handled) {
+  test::TempHome home;
+  Held held;
+  for (std::string_view name : {"Load_workspace", "save", "", "load_workspace "}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(invoke_handler(held, name, args_of("{}")).has_value());
+    EXPECT_EQ(answer_text(held, name, "{}"), "err Command " + std::string(name) + " not found");
+  }
+}
+
+TEST(dispatcher_test, refuses_unreadable_arguments_with_the_shell_texts) {
+  test::TempHome home;
+  struct Case {
+    const char* name;
+    const char* command;
+    const char* args;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"absent id", "delete_bien", "{}",
+       "err invalid args `id` for command `delete_bien`: command delete_bien missing required "
+       "key id"},
+      {"null id", "end_locataire", R"({"id":null})",
+       "err invalid args `id` for command `end_locataire`: invalid type: null, expected a string"},
+      {"number id", "delete_charge", R"({"id":5})",
+       "err invalid args `id` for command `delete_charge`: invalid type: integer `5`, expected a "
+       "string"},
+      {"fractional month", "mark_paid", R"({"locataireId":"t","mois":3.5,"annee":2026})",
+       "err invalid args `mois` for command `mark_paid`: invalid type: floating point `3.5`, "
+       "expected u32"},
+      {"whole float month", "mark_paid", R"({"locataireId":"t","mois":3.0,"annee":2026})",
+       "err invalid args `mois` for command `mark_paid`: invalid type: floating point `3.0`, "
+       "expected u32"},
+      {"negative month", "mark_paid", R"({"locataireId":"t","mois":-1,"annee":2026})",
+       "err invalid args `mois` for command `mark_paid`: invalid value: integer `-1`, expected "
+       "u32"},
+      {"month past u32", "mark_paid", R"({"locataireId":"t","mois":4294967296,"annee":2026})",
+       "err invalid args `mois` for command `mark_paid`: invalid value: integer `4294967296`, "
+       "expected u32"},
+      {"year past i32", "mark_paid", R"({"locataireId":"t","mois":3,"annee":3000000000})",
+       "err invalid args `annee` for command `mark_paid`: invalid value: integer `3000000000`, "
+       "expected i32"},
+      {"tenant read first", "mark_paid", R"({"locataireId":null,"mois":-1})",
+       "err invalid args `locataireId` for command `mark_paid`: invalid type: null, expected a "
+       "string"},
+      {"payload absent", "save_bien", "{}",
+       "err invalid args `payload` for command `save_bien`: command save_bien missing required key "
+       "payload"},
+      {"payload without nom", "save_bien", R"({"payload":{"id":"b1"}})",
+       "err invalid args `payload` for command `save_bien`: missing field `nom`"},
+      {"payload of wrong kind", "save_locataire", R"({"payload":"x"})",
+       "err invalid args `payload` for command `save_locataire`: invalid type: string \"x\", "
+       "expected struct Locataire"},
+  };
+  Held held;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(answer_text(held, c.command, c.args), c.expected);
+  }
+  EXPECT_EQ(held.state, AppState{});
+  EXPECT_FALSE(test::path_exists(home.data_dir()));
+}
+
+TEST(dispatcher_test, year_bounds_are_those_of_i32) {
+  test::TempHome home;
+  Held held;
+  held.state.locataires.push_back(Locataire{.id = "t", .bien_id = "b", .nom = "Lina"});
+  EXPECT_EQ(answer_text(held, "mark_paid", R"({"locataireId":"t","mois":1,"annee":-2147483648})")
+                .substr(0, 3),
+            "ok ");
+  EXPECT_EQ(answer_text(held, "mark_paid", R"({"locataireId":"t","mois":1,"annee":-2147483649})"),
+            "err invalid args `annee` for command `mark_paid`: invalid value: integer "
+            "`-2147483649`, expected i32");
+  EXPECT_EQ(held.state.paiements.size(), 1u);
+}
+
+TEST(dispatcher_test, extra_keys_are_ignored) {
+  test::TempHome home;
+  Held held;
+  EXPECT_EQ(answer_text(held, "load_workspace", R"({"unused":[1,2],"id":null})"),
+            answer_text(held, "load_workspace", "{}"));
+}
+
+TEST(dispatcher_test, a_body_that_fails_abnormally_poisons_the_lock_for_good) {
+  test::TempHome home;
+  Held held;
+  EXPECT_THROW(
+      with_state(held, [](AppState&) -> Result<json::Value> { throw std::runtime_error("boom"); }),
+      std::runtime_error);
+  EXPECT_TRUE(held.poisoned);
+  EXPECT_EQ(answer_text(held, "load_workspace", "{}"),
+            "err poisoned lock: another task failed inside");
+  EXPECT_EQ(answer_text(held, "save_bien", R"({"payload":{"nom":"T2"}})"),
+            "err poisoned lock: another task failed inside");
+  // Arguments are read before the lock, so their texts still come first.
+  EXPECT_EQ(answer_text(held, "delete_bien", "{}"),
+            "err invalid args `id` for command `delete_bien`: command delete_bien missing required "
+            "key id");
+  EXPECT_TRUE(held.state.biens.empty());
+  EXPECT_FALSE(test::path_exists(home.data_file("state.json")));
+}
+
+}  // namespace
+}  // namespace hv
