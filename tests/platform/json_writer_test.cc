@@ -85,7 +85,7 @@ TEST(json_writer_test, escapes_texts) {
   struct Case {
     const char* name;
     std::string text;
-    const char* written;
+    std::string written;
   };
   const Case cases[] = {
       {"empty", "", R"("")"},
@@ -97,6 +97,10 @@ TEST(json_writer_test, escapes_texts) {
       {"solidus and U+007F raw", "a/b\x7f", "\"a/b\x7f\""},
       {"accents and euro sign raw", "é €", "\"é €\""},
       {"escape between raw runs", "ligne 1\nligne 2", R"("ligne 1\nligne 2")"},
+      {"escapes past the first eight bytes", "abcdefghij\"klmnopqrstuvw\\x",
+       R"("abcdefghij\"klmnopqrstuvw\\x")"},
+      {"non-ASCII bytes before a control character", "éééééééé\x02€", "\"éééééééé\\u0002€\""},
+      {"long plain text", std::string(100, 'a'), "\"" + std::string(100, 'a') + "\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,13 +174,15 @@ TEST(json_writer_test, streams_members_through_the_pretty_writer) {
   w.integer(-1);
   w.number(0.0);
   w.end_array();
+  w.key("cl\u00e9 \"x\"");
+  w.string("v");
   w.key("vide");
   w.begin_array();
   w.end_array();
   w.end_object();
   EXPECT_EQ(out,
             "prefix {\n  \"liste\": [\n    4294967295,\n    -1,\n    0.0\n  ],\n"
-            "  \"vide\": []\n}");
+            "  \"cl\u00e9 \\\"x\\\"\": \"v\",\n  \"vide\": []\n}");
 }
 
 }  // namespace
