@@ -6,6 +6,8 @@
 
 #include "records/state_file.h"
 #include "records/value_reader.h"
+#include "site/assistant.h"
+#include "site/link_commands.h"
 #include "workspace/backups.h"
 #include "workspace/command_args.h"
 #include "workspace/local_commands.h"
@@ -77,6 +79,14 @@ Reply stateless(Held&, const CommandArgs&) {
   return to_reply(Body());
 }
 
+Reply save_sync_command(Held& held, const CommandArgs& args) {
+  auto base_url = args.text("baseUrl");
+  if (!base_url) return fail(base_url.error());
+  auto token = args.text("token");
+  if (!token) return fail(token.error());
+  return with_state(held, [&](AppState& s) { return save_sync(s, *base_url, *token); });
+}
+
 struct Command {
   std::string_view name;
   Reply (*run)(Held&, const CommandArgs&);
@@ -85,6 +95,7 @@ struct Command {
 // The commands, in the order of registration (matching ignores the order).
 constexpr auto kCommands = std::to_array<Command>({
     {"load_workspace", no_args<load_workspace>},
+    {"save_sync", save_sync_command},
     {"save_bailleur", payload_arg<bailleur_from_args, save_bailleur>},
     {"save_bien", payload_arg<bien_from_args, save_bien>},
     {"delete_bien", text_arg<"id", delete_bien>},
@@ -99,6 +110,11 @@ constexpr auto kCommands = std::to_array<Command>({
     {"export_backup", no_args<export_backup>},
     {"import_backup", text_arg_self_locking<"raw", import_backup>},
     {"open_data_dir", stateless<open_data_dir>},
+    {"ping_site", no_args<ping_site>},
+    {"push_snapshot", no_args<push_snapshot>},
+    {"pull_snapshot", no_args<pull_snapshot>},
+    {"ask_lorvisse", text_arg<"message", ask_lorvisse>},
+    {"fetch_brief", no_args<fetch_brief>},
 });
 
 }  // namespace

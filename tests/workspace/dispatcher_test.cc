@@ -32,6 +32,22 @@ TEST(dispatcher_test, unknown_names_are_not_handled) {
   }
 }
 
+TEST(dispatcher_test, handles_exactly_the_twenty_one_commands) {
+  test::TempHome home;
+  Held held;
+  held.poisoned = true;  // so that no body runs: every handled name answers
+  const char* names[] = {"load_workspace",   "save_sync",       "save_bailleur", "save_bien",
+                         "delete_bien",      "save_locataire",  "end_locataire", "save_paiement",
+                         "mark_paid",        "delete_paiement", "save_charge",   "delete_charge",
+                         "export_quittance", "export_backup",   "import_backup", "open_data_dir",
+                         "ping_site",        "push_snapshot",   "pull_snapshot", "ask_lorvisse",
+                         "fetch_brief"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(invoke_handler(held, name, args_of("{}")).has_value());
+  }
+}
+
 TEST(dispatcher_test, refuses_unreadable_arguments_with_the_shell_texts) {
   test::TempHome home;
   struct Case {
@@ -67,6 +83,17 @@ TEST(dispatcher_test, refuses_unreadable_arguments_with_the_shell_texts) {
       {"tenant read first", "mark_paid", R"({"locataireId":null,"mois":-1})",
        "err invalid args `locataireId` for command `mark_paid`: invalid type: null, expected a "
        "string"},
+      {"first argument read first", "save_sync", R"({"baseUrl":null,"token":null})",
+       "err invalid args `baseUrl` for command `save_sync`: invalid type: null, expected a "
+       "string"},
+      {"second argument", "save_sync", R"({"baseUrl":"https://x.example"})",
+       "err invalid args `token` for command `save_sync`: command save_sync missing required key "
+       "token"},
+      {"message absent", "ask_lorvisse", R"({"msg":"x"})",
+       "err invalid args `message` for command `ask_lorvisse`: command ask_lorvisse missing "
+       "required key message"},
+      {"raw of wrong kind", "import_backup", R"({"raw":{}})",
+       "err invalid args `raw` for command `import_backup`: invalid type: map, expected a string"},
       {"payload absent", "save_bien", "{}",
        "err invalid args `payload` for command `save_bien`: command save_bien missing required key "
        "payload"},
