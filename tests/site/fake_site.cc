@@ -74,9 +74,12 @@ const TestPki& test_pki() {
     p.server_key = (p.dir / "trusted-server.key").string();
     p.rogue_server_cert = (p.dir / "rogue-server.pem").string();
     p.rogue_server_key = (p.dir / "rogue-server.key").string();
+    // Never destroyed, so that it still holds the path when the handler runs
+    // after the static objects are gone.
+    static const fs::path* const dir_to_remove = new fs::path(p.dir);
     std::atexit([] {
       std::error_code ignored;
-      fs::remove_all(test_pki().dir, ignored);
+      fs::remove_all(*dir_to_remove, ignored);
     });
     return p;
   }();
@@ -84,19 +87,11 @@ const TestPki& test_pki() {
 }
 
 // Small replies for the site API paths, so that a test sets only what it checks.
-FakeReply reply_of(int status, std::string body, std::string content_type = "application/json") {
-  FakeReply reply;
-  reply.status = status;
-  reply.body = std::move(body);
-  reply.content_type = std::move(content_type);
-  return reply;
-}
-
 std::optional<FakeReply> default_reply(const std::string& path) {
-  if (path == "/api/desktop/zelvo/ping") return reply_of(200, R"({"contract":"fake","ok":true})");
-  if (path == "/api/desktop/zelvo/snapshot") return reply_of(200, R"({"empty":true,"ok":true})");
-  if (path == "/api/desktop/zelvo/lorvisse/chat") return reply_of(200, R"({"response":"ok"})");
-  if (path == "/api/desktop/zelvo/lorvisse/cockpit") return reply_of(200, R"({"success":true})");
+  if (path == "/api/desktop/zelvo/ping") return fake_reply(200, R"({"contract":"fake","ok":true})");
+  if (path == "/api/desktop/zelvo/snapshot") return fake_reply(200, R"({"empty":true,"ok":true})");
+  if (path == "/api/desktop/zelvo/lorvisse/chat") return fake_reply(200, R"({"response":"ok"})");
+  if (path == "/api/desktop/zelvo/lorvisse/cockpit") return fake_reply(200, R"({"success":true})");
   return std::nullopt;
 }
 
@@ -127,6 +122,14 @@ struct FakeSite::Server {
   Server(const std::string& cert, const std::string& key) : http(cert.c_str(), key.c_str()) {}
 };
 
+FakeReply fake_reply(int status, std::string body, std::string content_type) {
+  FakeReply reply;
+  reply.status = status;
+  reply.body = std::move(body);
+  reply.content_type = std::move(content_type);
+  return reply;
+}
+
 std::optional<std::string> ReceivedRequest::header(std::string_view name) const {
   for (const auto& [key, value] : headers) {
     if (equals_ignoring_case(key, name)) return value;
@@ -141,7 +144,7 @@ FakeSite::FakeSite(SiteCertificate certificate) {
                                      trusted ? pki.server_key : pki.rogue_server_key);
   if (!server_->http.is_valid()) abort_run("the HTTPS server could not load its certificate");
   auto handle = [this](const httplib::Request& req, httplib::Response& res) {
-    ReceivedRequest got{req.method, req.path, {}, req.body};
+    ReceivedRequest got{req.method, req.path, {}, req.body, req.remote_port};
     for (const auto& [key, value] : req.headers) got.headers.emplace_back(key, value);
     FakeReply reply = reply_for(req.method, req.path);
     {
@@ -151,6 +154,7 @@ FakeSite::FakeSite(SiteCertificate certificate) {
     wait(reply.delay);
     res.status = reply.status;
     if (!reply.location.empty()) res.set_header("Location", reply.location);
+    for (const auto& [name, value] : reply.headers) res.set_header(name, value);
     res.set_content(reply.body, reply.content_type.c_str());
   };
   server_->http.Get(".*", handle);
@@ -159,6 +163,9 @@ FakeSite::FakeSite(SiteCertificate certificate) {
   if (port_ <= 0) abort_run("no loopback port to listen on");
   // The socket already listens, so clients may connect before the loop runs.
   thread_ = std::thread([this] { server_->http.listen_after_bind(); });
+  // stop() is a no-op until the loop runs, so a site stopped at once would
+  // leave its thread waiting for a connection forever.
+  while (!server_->http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FakeSite::~FakeSite() {
@@ -189,7 +196,7 @@ FakeReply FakeSite::reply_for(const std::string&, const std::string& path) const
   std::lock_guard<std::mutex> lock(mutex_);
   if (auto it = replies_.find(path); it != replies_.end()) return it->second;
   if (std::optional<FakeReply> reply = default_reply(path)) return *reply;
-  return reply_of(404, "not found", "text/plain");
+  return fake_reply(404, "not found", "text/plain");
 }
 
 void FakeSite::wait(std::chrono::milliseconds delay) {

@@ -21,7 +21,11 @@ struct FakeReply {
   std::string content_type = "application/json";
   std::string location;                // sent as the Location header when not empty
   std::chrono::milliseconds delay{0};  // wait before answering, cut short when the site stops
+  std::vector<std::pair<std::string, std::string>> headers;  // further reply headers
 };
+
+// A reply with this status and body, the other fields as by default.
+FakeReply fake_reply(int status, std::string body, std::string content_type = "application/json");
 
 // One request as the fake site received it.
 struct ReceivedRequest {
@@ -29,6 +33,7 @@ struct ReceivedRequest {
   std::string path;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
+  int remote_port = 0;  // the client's end of the connection
 
   // The first header of that name (letter case ignored), if any.
   std::optional<std::string> header(std::string_view name) const;
