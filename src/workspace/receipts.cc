@@ -40,6 +40,24 @@ std::string joined_words(std::initializer_list<std::string_view> texts) {
   return out;
 }
 
+// The fixed part of the HTML receipt between the title and the landlord's
+// name; the print rule hides the button on paper.
+constexpr std::string_view kHtmlStyleAndIntro =
+    "</title>\n<style>\n"
+    "  body{font-family:Georgia,serif;max-width:720px;margin:40px auto;color:#122;"
+    "line-height:1.45}\n"
+    "  h1{font-size:1.4rem;letter-spacing:.08em;text-transform:uppercase}\n"
+    "  .box{border:1px solid #122;padding:18px 22px;margin:16px 0}\n"
+    "  .muted{color:#556;font-size:.9rem}\n"
+    "  table{width:100%;border-collapse:collapse}\n"
+    "  td{padding:4px 0}\n"
+    "  .r{text-align:right}\n"
+    "  @media print{button{display:none}}\n"
+    "</style></head><body>\n"
+    "<button onclick=\"window.print()\">Imprimer</button>\n"
+    "<h1>Quittance de loyer</h1>\n"
+    "<p>Je soussigné(e) <strong>";
+
 std::string amount(double value) { return format_amount(value, 2); }
 
 // A byte that could make a file name step out of its folder, or that no
@@ -126,21 +144,7 @@ std::string receipt_html(const ReceiptFacts& f) {
   std::string out =
       "<!doctype html><html lang=\"fr\"><head><meta charset=\"utf-8\"><title>Quittance " +
       f.periode;
-  out +=
-      "</title>\n<style>\n"
-      "  body{font-family:Georgia,serif;max-width:720px;margin:40px auto;color:#122;"
-      "line-height:1.45}\n"
-      "  h1{font-size:1.4rem;letter-spacing:.08em;text-transform:uppercase}\n"
-      "  .box{border:1px solid #122;padding:18px 22px;margin:16px 0}\n"
-      "  .muted{color:#556;font-size:.9rem}\n"
-      "  table{width:100%;border-collapse:collapse}\n"
-      "  td{padding:4px 0}\n"
-      "  .r{text-align:right}\n"
-      "  @media print{button{display:none}}\n"
-      "</style></head><body>\n"
-      "<button onclick=\"window.print()\">Imprimer</button>\n"
-      "<h1>Quittance de loyer</h1>\n"
-      "<p>Je soussigné(e) <strong>";
+  out += kHtmlStyleAndIntro;
   out += html_escape(f.bailleur_nom);
   out += "</strong>";
   if (!f.bailleur_adresse.empty()) out += ", " + html_escape(f.bailleur_adresse);
