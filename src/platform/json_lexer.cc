@@ -9,6 +9,10 @@
 #include <limits>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace hv::json {
 
 namespace {
@@ -49,6 +53,22 @@ constexpr std::uint64_t zero_bytes(std::uint64_t w) { return (w - kOnes) & ~w & 
 // control character or a non-ASCII byte; end when there is none. Eight bytes
 // are tested at a time, since most string bytes are plain.
 const char* scan_plain(const char* p, const char* end) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time; a signed compare below 0x20 catches both the
+  // control characters and the non-ASCII bytes (negative as signed).
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i space = _mm_set1_epi8(0x20);
+  while (end - p >= 16) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)),
+                     _mm_cmplt_epi8(x, space));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+    if (mask != 0) return p + std::countr_zero(mask);
+    p += 16;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     while (end - p >= 8) {
       std::uint64_t w;
@@ -147,6 +167,31 @@ long decimal_magnitude(std::string_view token) {
     if (is_digit(token[j])) exponent = std::min(exponent * 10 + (token[j] - '0'), 1000000L);
   }
   return magnitude + (token[e + 1] == '-' ? -exponent : exponent);
+}
+
+// Reads a plain decimal of at most 15 digits and no exponent ("712.37")
+// without the general conversion: digits and power of ten are both exact
+// doubles, so the one division is correctly rounded.
+bool exact_decimal(std::string_view token, double& out) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = token.front() == '-';
+  std::uint64_t digits = 0;
+  int count = 0;
+  int fraction = -1;
+  for (size_t i = negative ? 1 : 0; i < token.size(); ++i) {
+    char c = token[i];
+    if (c == '.') {
+      fraction = 0;
+      continue;
+    }
+    if (!is_digit(c) || ++count > 15) return false;
+    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+    if (fraction >= 0) ++fraction;
+  }
+  double d = static_cast<double>(digits) / kPowers[fraction < 0 ? 0 : fraction];
+  out = negative ? -d : d;
+  return true;
 }
 
 // A skip that keeps nothing.
@@ -364,6 +409,8 @@ bool Lexer::finish_number(const char* start, bool is_float, bool negative, Numbe
     }
   }
   std::string_view token(start, static_cast<size_t>(cur_ - start));
+  out.kind = NumberKind::floating;
+  if (exact_decimal(token, out.d)) return true;
   double d = 0.0;
   auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), d);
   if (ec == std::errc::result_out_of_range) {
@@ -397,46 +444,6 @@ bool Lexer::read_key(int c, bool after_comma, std::string_view& key) {
   }
   if (c == '}' && after_comma) return fail(ErrorCode::trailing_comma);
   return fail(ErrorCode::key_must_be_a_string);
-}
-
-bool Lexer::read_colon() {
-  int c = peek();
-  if (c == ':') {
-    advance();
-    return true;
-  }
-  return fail(c == kEnd ? ErrorCode::eof_while_parsing_object : ErrorCode::expected_colon);
-}
-
-bool Lexer::after_element(bool& more) {
-  int c = peek();
-  if (c == ',') {
-    advance();
-    if (peek() == ']') return fail(ErrorCode::trailing_comma);
-    more = true;
-    return true;
-  }
-  if (c == ']') {
-    more = false;
-    return true;
-  }
-  return fail(c == kEnd ? ErrorCode::eof_while_parsing_list
-                        : ErrorCode::expected_list_comma_or_end);
-}
-
-bool Lexer::after_member(bool& more) {
-  int c = peek();
-  if (c == ',') {
-    advance();
-    more = true;
-    return true;
-  }
-  if (c == '}') {
-    more = false;
-    return true;
-  }
-  return fail(c == kEnd ? ErrorCode::eof_while_parsing_object
-                        : ErrorCode::expected_object_comma_or_end);
 }
 
 bool Lexer::skip_value() {

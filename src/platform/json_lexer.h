@@ -147,6 +147,47 @@ class Lexer {
   std::string error_;
 };
 
+// The separators are read inline: they sit on the hot path of every reader.
+inline bool Lexer::read_colon() {
+  int c = peek();
+  if (c == ':') {
+    advance();
+    return true;
+  }
+  return fail(c == kEnd ? ErrorCode::eof_while_parsing_object : ErrorCode::expected_colon);
+}
+
+inline bool Lexer::after_element(bool& more) {
+  int c = peek();
+  if (c == ',') {
+    advance();
+    if (peek() == ']') return fail(ErrorCode::trailing_comma);
+    more = true;
+    return true;
+  }
+  if (c == ']') {
+    more = false;
+    return true;
+  }
+  return fail(c == kEnd ? ErrorCode::eof_while_parsing_list
+                        : ErrorCode::expected_list_comma_or_end);
+}
+
+inline bool Lexer::after_member(bool& more) {
+  int c = peek();
+  if (c == ',') {
+    advance();
+    more = true;
+    return true;
+  }
+  if (c == '}') {
+    more = false;
+    return true;
+  }
+  return fail(c == kEnd ? ErrorCode::eof_while_parsing_object
+                        : ErrorCode::expected_object_comma_or_end);
+}
+
 template <typename Handler>
 bool Lexer::walk_scalar(Handler& h, int c) {
   switch (c) {

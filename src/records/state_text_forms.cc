@@ -86,7 +86,7 @@ bool read_text(TextReader& r, std::string& out) {
   if (r.lex.peek() != '"') return fail_invalid_type(r, kTextKind);
   std::string_view text;
   if (!r.lex.read_string(text)) return false;
-  out.assign(text.data(), text.size());
+  out = std::string(text);
   return true;
 }
 

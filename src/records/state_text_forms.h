@@ -17,6 +17,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,10 +72,34 @@ bool fail_duplicate_field(TextReader& r, std::string_view key);
 bool fail_missing_field(TextReader& r, std::string_view key);
 bool fail_short_array(TextReader& r, size_t position, std::string_view array_length);
 
+// Byte equality of two short texts without a call: keys are a few bytes long,
+// and two overlapping loads cover any length from 4 to 16.
+inline bool same_key(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  auto load8 = [](const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+  };
+  auto load4 = [](const char* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+  };
+  if (n >= 8 && n <= 16) {
+    return load8(a.data()) == load8(b.data()) && load8(a.data() + n - 8) == load8(b.data() + n - 8);
+  }
+  if (n >= 4 && n < 8) {
+    return load4(a.data()) == load4(b.data()) && load4(a.data() + n - 4) == load4(b.data() + n - 4);
+  }
+  return a == b;
+}
+
 template <typename Shape>
 int match_field(std::string_view key, size_t expected_next) {
   // The state file lists the fields in declared order: try the next one first.
-  if (expected_next < Shape::keys.size() && Shape::keys[expected_next] == key) {
+  if (expected_next < Shape::keys.size() && same_key(Shape::keys[expected_next], key)) {
     return static_cast<int>(expected_next);
   }
   return Shape::field_id(key);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -71,6 +73,29 @@ TEST(json_reader_test, keeps_integer_kinds) {
   EXPECT_TRUE(a[1].is_integer());
   EXPECT_TRUE(a[2].is_floating());
   EXPECT_TRUE(a[3].is_floating());
+}
+
+TEST(json_reader_test, reads_every_decimal_as_the_nearest_double) {
+  // Short decimals, long ones and exponents, checked against the standard
+  // library's correctly rounded conversion.
+  std::uint64_t state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state >> 11;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = std::to_string(next() % 100000000000000000ULL);
+    size_t point = 1 + next() % (text.size());
+    if (point < text.size()) text.insert(point, ".");
+    if (i % 3 == 0) text = "-" + text;
+    if (i % 7 == 0) text += "e" + std::to_string(static_cast<int>(next() % 40) - 20);
+    SCOPED_TRACE(text);
+    Result<Value> v = parse(text);
+    ASSERT_TRUE(v.has_value()) << v.error();
+    double expected = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    EXPECT_EQ(v->as_double(), expected);
+  }
 }
 
 struct Refused {
