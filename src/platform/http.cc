@@ -164,6 +164,10 @@ void set_transfer_options(HttpClient& client, const HttpRequest& request, millis
   }
 }
 
+bool is_followed_redirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 std::string timeout_text(milliseconds timeout) {
   return std::string(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT)) +
          ": Operation timed out after " + std::to_string(timeout.count()) + " milliseconds";
@@ -186,16 +190,19 @@ Result<Hop> perform_once(HttpClient& client, const HttpRequest& request,
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
   if (code != CURLE_OK && !hop.headers_done) return fail(curl_error_text(code, error_buffer));
-  if (code != CURLE_OK) hop.body.clear();
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &hop.status);
   char* location = nullptr;
   curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
   if (location != nullptr) hop.redirect_url = location;
+  if (code != CURLE_OK) {
+    // A redirect cut short before its target was known cannot go on; any
+    // other reply counts as one whose body could not be read.
+    if (is_followed_redirect(hop.status) && hop.redirect_url.empty()) {
+      return fail(curl_error_text(code, error_buffer));
+    }
+    hop.body.clear();
+  }
   return hop;
-}
-
-bool is_followed_redirect(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 struct Origin {

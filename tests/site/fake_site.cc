@@ -157,6 +157,9 @@ FakeSite::FakeSite(SiteCertificate certificate) {
     for (const auto& [name, value] : reply.headers) res.set_header(name, value);
     res.set_content(reply.body, reply.content_type.c_str());
   };
+  // Without it each reply waits for a delayed acknowledgement between the
+  // writes of its header block and its body.
+  server_->http.set_tcp_nodelay(true);
   server_->http.Get(".*", handle);
   server_->http.Post(".*", handle);
   port_ = server_->http.bind_to_any_port("127.0.0.1");
