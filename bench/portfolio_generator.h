@@ -99,11 +99,11 @@ inline std::string two_digits(unsigned n) {
 inline Bien make_bien(Rng& rng, int n) {
   Bien b;
   b.id = make_id(rng);
-  b.nom = std::string(rng.pick(kTypes)) + " " + std::string(rng.pick(kVilles)) + " n°" +
-          std::to_string(n + 1);
-  b.type_bien = std::string(rng.pick(kTypes));
+  const std::string_view type = rng.pick(kTypes);
+  const size_t town = rng.below(kVilles.size());
+  b.nom = std::string(type) + " " + std::string(kVilles[town]) + " n°" + std::to_string(n + 1);
+  b.type_bien = std::string(type);
   b.adresse = std::to_string(1 + rng.below(120)) + " " + std::string(rng.pick(kRues));
-  size_t town = rng.below(kVilles.size());
   b.ville = std::string(kVilles[town]);
   b.code_postal = std::string(kCodes[town]);
   b.surface = cents(rng, 18, 160);
