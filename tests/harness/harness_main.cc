@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
   httplib::Server server;
   // One worker: calls are served one at a time, like the window's event loop.
   server.new_task_queue = [] { return new httplib::ThreadPool(1); };
+  // With one worker, a connection kept open would hold every other client
+  // (the browser opens several) until its idle time-out: close after each.
+  server.set_keep_alive_max_count(1);
   server.Post("/invoke", [&](const httplib::Request& req, httplib::Response& res) {
     send(res, hv::harness::serve_invoke(*held, req.body));
   });
