@@ -1,0 +1,100 @@
+'use strict';
+
+// Backups and the data folder from the settings view, driven in Chromium
+// against the harness.
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const { after, before, test } = require('node:test');
+const h = require('./helpers');
+
+let browser;
+before(async () => {
+  browser = await h.launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+});
+
+async function withHarness(body) {
+  const harness = await h.startHarness();
+  try {
+    await body(harness);
+  } finally {
+    await harness.stop();
+  }
+}
+
+test('the same backup file chosen twice is imported twice', (t) =>
+  withHarness(async (harness) => {
+    if (await h.lacksCommand(harness, 'import_backup') ||
+        await h.lacksCommand(harness, 'export_backup')) {
+      t.skip('the harness has no export_backup or import_backup command yet');
+      return;
+    }
+    const { bienId } = await h.seedBienWithTenant(harness);
+    const page = await h.openPage(browser, harness.url);
+    const dialogs = [];
+    page.on('dialog', (dialog) => {
+      dialogs.push(dialog.message());
+      dialog.accept();
+    });
+    await page.click('nav [data-view=sync]');
+    await page.click('#btn-backup');
+    await h.waitStatus(page, /^Backup : /);
+    const file = (await page.textContent('#status')).slice('Backup : '.length);
+    assert.ok(file.startsWith(harness.home), file);
+    assert.ok(fs.existsSync(file), file);
+
+    for (const round of [1, 2]) {
+      await harness.ok('delete_bien', { id: bienId });
+      await h.clearStatus(page);
+      await page.setInputFiles('#import-backup', file);
+      await h.waitStatus(page, 'Backup importé.');
+      assert.equal(dialogs.length, round);
+      assert.equal(await page.inputValue('#import-backup'), '', 'the input is emptied');
+      const ws = await harness.ok('load_workspace');
+      assert.deepEqual(ws.biens.map((b) => b.id), [bienId]);
+      assert.equal(ws.locataires.length, 1);
+      assert.deepEqual(await h.texts(page, '#bien-list .card h3'), ['T2 Montpellier']);
+    }
+    assert.deepEqual(dialogs, Array(2).fill('Remplacer le portefeuille local par ce fichier ?'));
+    assert.deepEqual(page.errors, []);
+  }));
+
+test('a refused backup shows the command\'s text and leaves the portfolio', (t) =>
+  withHarness(async (harness) => {
+    if (await h.lacksCommand(harness, 'import_backup')) {
+      t.skip('the harness has no import_backup command yet');
+      return;
+    }
+    await h.seedBienWithTenant(harness);
+    const before = await harness.ok('load_workspace');
+    const raw = '{"locataires": []}';
+    const direct = await harness.invoke('import_backup', { raw });
+    assert.ok('err' in direct, 'a backup with no list of properties is refused');
+    const page = await h.openPage(browser, harness.url);
+    page.on('dialog', (dialog) => dialog.accept());
+    await page.click('nav [data-view=sync]');
+    await page.setInputFiles('#import-backup', {
+      name: 'vide.json', mimeType: 'application/json', buffer: Buffer.from(raw),
+    });
+    await h.waitStatus(page, direct.err);
+    assert.deepEqual(await h.shownViews(page), ['view-sync']);
+    assert.deepEqual(await h.texts(page, '#bien-list .card h3'), ['T2 Montpellier']);
+    assert.deepEqual((await harness.ok('load_workspace')).biens, before.biens);
+    assert.deepEqual(page.errors, []);
+  }));
+
+test('the data folder button shows the folder or the reason it could not open', () =>
+  withHarness(async (harness) => {
+    const page = await h.openPage(browser, harness.url);
+    const version = await page.textContent('#status');
+    await page.click('nav [data-view=sync]');
+    await page.click('#btn-folder');
+    await h.waitStatus(page, (s) => s !== version);
+    const direct = await harness.invoke('open_data_dir');
+    const expected = 'ok' in direct ? 'Dossier : ' + direct.ok : direct.err;
+    assert.equal(await page.textContent('#status'), expected);
+    assert.deepEqual(page.errors, []);
+  }));

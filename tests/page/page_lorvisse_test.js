@@ -1,0 +1,128 @@
+'use strict';
+
+// The assistant's view and the link settings, driven in Chromium against the
+// harness. Nothing here reaches a real site: the link points at a closed
+// loopback port.
+
+const assert = require('node:assert/strict');
+const { after, before, test } = require('node:test');
+const h = require('./helpers');
+
+let browser;
+before(async () => {
+  browser = await h.launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+});
+
+async function withHarness(body) {
+  const harness = await h.startHarness();
+  try {
+    await body(harness);
+  } finally {
+    await harness.stop();
+  }
+}
+
+// A loopback address where nothing listens: a site request fails at once.
+const CLOSED_SITE = 'https://127.0.0.1:9';
+
+const CHIPS = [
+  ['Brief portefeuille', 'Lis mon portefeuille et dis-moi la prochaine action.'],
+  ['Loyers du mois', 'Quels loyers manquent ce mois-ci ?'],
+  ['Vacants', 'Quels biens sont vacants ?'],
+  ['Identité', 'As-tu une carte Hoguet ?'],
+];
+
+test('a chip sends its message and the answer is drawn from the workspace', (t) =>
+  withHarness(async (harness) => {
+    if (await h.lacksCommand(harness, 'ask_lorvisse')) {
+      t.skip('the harness has no ask_lorvisse command yet');
+      return;
+    }
+    await harness.ok('save_bien', { payload: { id: '', nom: 'Studio <Sète>' } });
+    const page = await h.openPage(browser, harness.url);
+    await page.click('nav [data-view=lorvisse]');
+    assert.deepEqual(await page.$$eval('[data-chip]', (chips) =>
+      chips.map((c) => [c.textContent, c.dataset.chip])), CHIPS);
+
+    await page.click('[data-chip="Quels biens sont vacants ?"]');
+    await h.waitStatus(page, /^Lorvisse a répondu · /);
+    const ws = await harness.ok('load_workspace');
+    assert.equal(await page.textContent('#status'), 'Lorvisse a répondu · ' + (ws.next_action || 'ok'));
+    assert.equal(await page.inputValue('#chat-text'), '');
+    const bubbles = await page.$$eval('#chat .bubble', (nodes) =>
+      nodes.map((n) => [n.className, n.textContent]));
+    assert.deepEqual(bubbles, ws.chat.map((turn) => ['bubble ' + turn.role, turn.text]));
+    assert.deepEqual(bubbles[0], ['bubble user', 'Quels biens sont vacants ?']);
+    assert.equal(bubbles.length, 2);
+    assert.deepEqual(page.errors, []);
+  }));
+
+test('a blank message does nothing and the field holds at most 500 characters', () =>
+  withHarness(async (harness) => {
+    const page = await h.openPage(browser, harness.url);
+    const status = await page.textContent('#status');
+    await page.click('nav [data-view=lorvisse]');
+    await page.fill('#chat-text', '   ');
+    await page.press('#chat-text', 'Enter');
+    assert.equal(await page.inputValue('#chat-text'), '   ');
+    assert.equal(await page.textContent('#status'), status);
+    assert.deepEqual((await harness.ok('load_workspace')).chat, []);
+
+    await page.fill('#chat-text', '');
+    await page.focus('#chat-text');
+    await page.keyboard.insertText('x'.repeat(600));
+    assert.equal((await page.inputValue('#chat-text')).length, 500);
+    assert.deepEqual(page.errors, []);
+  }));
+
+test('a token at start-up pings the site, and a failed ping stays silent', (t) =>
+  withHarness(async (harness) => {
+    if (await h.lacksCommand(harness, 'save_sync', { baseUrl: CLOSED_SITE, token: '' })) {
+      t.skip('the harness has no save_sync command yet');
+      return;
+    }
+    await harness.ok('save_sync', { baseUrl: CLOSED_SITE, token: 'jeton-secret' });
+    const page = await h.openPage(browser, harness.url);
+    const ws = await harness.ok('load_workspace');
+    assert.equal(ws.sync.token_present, true);
+    const version = 'v0.2.0 · ' + ws.data_dir;
+    assert.equal(await page.textContent('#status'), version);
+    assert.equal(await page.inputValue('#sync-url'), CLOSED_SITE);
+    assert.equal(await page.inputValue('#sync-token'), '', 'the token never reaches the page');
+    assert.match(await page.textContent('#sync-meta'), /^Token présent\. /);
+
+    // A ping asked for by the user shows its rejection exactly.
+    await page.click('nav [data-view=sync]');
+    await page.click('#btn-ping');
+    await h.waitStatus(page, (s) => s !== version);
+    const direct = await harness.invoke('ping_site');
+    assert.ok('err' in direct);
+    assert.equal(await page.textContent('#status'), direct.err);
+    assert.deepEqual(page.errors, []);
+  }));
+
+test('saving the link settings sends the fields as typed, an empty token keeps the stored one', (t) =>
+  withHarness(async (harness) => {
+    if (await h.lacksCommand(harness, 'save_sync', { baseUrl: CLOSED_SITE, token: '' })) {
+      t.skip('the harness has no save_sync command yet');
+      return;
+    }
+    const page = await h.openPage(browser, harness.url);
+    await page.click('nav [data-view=sync]');
+    await page.fill('#sync-url', CLOSED_SITE);
+    await page.fill('#sync-token', 'jeton');
+    await page.click('#form-sync button[type=submit]');
+    await h.waitStatus(page, 'Sync enregistrée.');
+    assert.equal((await harness.ok('load_workspace')).sync.token_present, true);
+    await page.fill('#sync-token', '');
+    await h.clearStatus(page);
+    await page.click('#form-sync button[type=submit]');
+    await h.waitStatus(page, 'Sync enregistrée.');
+    const ws = await harness.ok('load_workspace');
+    assert.equal(ws.sync.token_present, true);
+    assert.equal(ws.sync.base_url, CLOSED_SITE);
+    assert.deepEqual(page.errors, []);
+  }));
