@@ -232,8 +232,36 @@ void append_compact(std::string& out, const Value& v) {
   }
 }
 
+namespace {
+
+// An upper bound of the compact text's size, escapes aside (a double takes at
+// most 24 characters). Sizing the buffer once matters: growing a text of
+// megabytes by doubling costs a page fault per fresh page on every reply.
+size_t compact_size_bound(const Value& v) {
+  switch (v.kind()) {
+    case Kind::string:
+      return v.as_string().size() + 2;
+    case Kind::array: {
+      size_t n = 2 + v.as_array().size();
+      for (const Value& e : v.as_array()) n += compact_size_bound(e);
+      return n;
+    }
+    case Kind::object: {
+      size_t n = 2;
+      for (const auto& [key, member] : v.as_object())
+        n += key.size() + 4 + compact_size_bound(member);
+      return n;
+    }
+    default:
+      return 24;
+  }
+}
+
+}  // namespace
+
 std::string write_compact(const Value& value) {
   std::string out;
+  out.reserve(compact_size_bound(value));
   append_compact(out, value);
   return out;
 }
