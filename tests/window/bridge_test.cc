@@ -73,15 +73,19 @@ TEST(bridge_test, page_gets_results_and_plain_string_rejections) {
   };
   const Case cases[] = {
       {"unknown command", "invoke('nope', {})",
-       R"({"rejected":"Command nope not found","kind":"string"})"},
+       R"({"kind":"string","rejected":"Command nope not found"})"},
       {"args omitted", "invoke('nope')",
-       R"({"rejected":"Command nope not found","kind":"string"})"},
+       R"({"kind":"string","rejected":"Command nope not found"})"},
       {"result of a command", "invoke('load_workspace').then((w) => w.version)",
        R"({"resolved":"0.2.0"})"},
       {"data folder of the run", "invoke('load_workspace').then((w) => w.data_dir)",
        R"({"resolved":)" + test::json_text(open->home.data_dir()) + "}"},
+      {"functions in args are dropped as in JSON", "invoke('nope', { f: () => 1 })",
+       R"({"kind":"string","rejected":"Command nope not found"})"},
+      {"args that JSON cannot hold", "invoke('load_workspace', { n: 1n })",
+       R"({"kind":"string","rejected":"JSON.stringify cannot serialize BigInt."})"},
       {"args that are not an object", "invoke('load_workspace', 5)",
-       R"({"rejected":"invalid call: args must be an object","kind":"string"})"},
+       R"({"kind":"string","rejected":"invalid call: args must be an object"})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

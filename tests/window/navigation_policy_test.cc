@@ -42,13 +42,13 @@ TEST(navigation_policy_test, judges_each_kind_of_navigation) {
 TEST(navigation_policy_test, view_stays_on_our_page) {
   auto open = test::open_window();
   ASSERT_TRUE(open);
-  int windows_asked = 0;
-  g_signal_connect(open->view(), "create",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer data) {
-                     ++*static_cast<int*>(data);
-                     return static_cast<GtkWidget*>(nullptr);
-                   }),
-                   &windows_asked);
+  auto toplevels = [] {
+    GList* list = gtk_window_list_toplevels();
+    guint n = g_list_length(list);
+    g_list_free(list);
+    return n;
+  };
+  guint windows_before = toplevels();
   const char* const attempts[] = {
       "location.href = 'https://example.invalid/';", "location.href = 'file:///etc/passwd';",
       "location.href = 'data:text/html,away';",      "window.open('halvemont://app/index.html');",
@@ -64,8 +64,7 @@ TEST(navigation_policy_test, view_stays_on_our_page) {
     ASSERT_TRUE(still) << still.error();
     EXPECT_EQ(*still, "\"halvemont://app/index.html\"");
   }
-  EXPECT_EQ(windows_asked, 0);
-  g_signal_handlers_disconnect_by_data(open->view(), &windows_asked);
+  EXPECT_EQ(toplevels(), windows_before);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <jsc/jsc.h>
 
+#include "platform/json_reader.h"
 #include "platform/json_writer.h"
 #include "workspace/dispatcher.h"
 
@@ -50,8 +51,12 @@ Result<std::string> call_js(WebKitWebView* view, const std::string& body) {
     if (value == nullptr) {
       state->answer = fail(error ? error->message : "JavaScript failed");
     } else {
+      // Objects come back from the page with their keys in no set order;
+      // rewriting them through our writer makes results comparable as text.
       g_autofree char* text = jsc_value_to_json(value, 0);
-      state->answer = std::string(text ? text : "null");
+      Result<json::Value> parsed = json::parse(text ? text : "null");
+      state->answer = parsed ? Result<std::string>(json::write_compact(*parsed))
+                             : Result<std::string>(fail(parsed.error()));
       g_object_unref(value);
     }
     state->done = true;

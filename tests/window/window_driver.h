@@ -23,8 +23,9 @@ bool spin_until(const std::function<bool()>& done,
 // Runs the GTK main context for the given time, to let pending work happen.
 void spin_for(std::chrono::milliseconds time);
 
-// Runs body as an async JavaScript function in the page and gives the JSON
-// text of what it returns ("null" for undefined), or the exception's text.
+// Runs body as an async JavaScript function in the page and gives the
+// compact JSON text of what it returns, keys in byte order ("null" for
+// undefined), or the exception's text.
 Result<std::string> call_js(WebKitWebView* view, const std::string& body);
 
 // Waits until the view has finished loading its current page.

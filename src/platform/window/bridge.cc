@@ -21,8 +21,15 @@ constexpr std::string_view kBridgeScript = R"JS((() => {
   if (!handler) return;
   const post = handler.postMessage.bind(handler);
   const asText = (e) => (typeof e === 'string' ? e : String((e && e.message) || e));
+  // The call goes through JSON first, as over the test harness's HTTP bridge:
+  // both drop functions and undefined members alike, and a value that JSON
+  // cannot hold (a cycle, a BigInt) rejects here instead of leaving the
+  // message handler's promise pending forever.
   const invoke = (cmd, args) =>
-    post({ cmd, args: args === undefined ? {} : args }).then(
+    new Promise((resolve) => {
+      const call = JSON.stringify({ cmd, args: args === undefined ? {} : args });
+      resolve(post(JSON.parse(call)));
+    }).then(
       (envelope) => {
         if (envelope && Object.prototype.hasOwnProperty.call(envelope, 'err')) {
           throw asText(envelope.err);

@@ -1,6 +1,7 @@
 #include "platform/window/page_scheme.h"
 
 #include <gio/gio.h>
+#include <libsoup/soup.h>
 
 #include <string>
 
@@ -26,8 +27,13 @@ void serve_page_request(WebKitURISchemeRequest* request, gpointer) {
   GObjectPtr<WebKitURISchemeResponse> response(
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(asset->bytes.size())));
   webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
-  webkit_uri_scheme_response_set_content_type(response.get(),
-                                              std::string(asset->mime_type).c_str());
+  std::string mime_type(asset->mime_type);
+  webkit_uri_scheme_response_set_content_type(response.get(), mime_type.c_str());
+  // The content type alone sets how the view reads the bytes; the header
+  // lets the page's own requests see it too. The response takes the headers.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", mime_type.c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 

@@ -27,9 +27,11 @@ struct Shell;
 // still open, and drops every handle the shell owned.
 void destroy_shell(Shell* shell);
 
+// Lets a unique_ptr own a shell.
 struct ShellDeleter {
   void operator()(Shell* shell) const { destroy_shell(shell); }
 };
+// The owning handle of a shell.
 using ShellPtr = std::unique_ptr<Shell, ShellDeleter>;
 
 // Builds the window (not yet shown) and starts loading the embedded page;
