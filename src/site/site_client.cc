@@ -41,19 +41,19 @@ bool has_https_scheme(std::string_view url) {
   return true;
 }
 
-Result<json::Value> read_reply(const HttpReply& reply) {
-  std::string text = decode_utf8_lossy(reply.body);
-  if (reply.status >= 200 && reply.status <= 299) {
+}  // namespace
+
+Result<json::Value> interpret_site_reply(long status, std::string_view body) {
+  std::string text = decode_utf8_lossy(body);
+  if (status >= 200 && status <= 299) {
     Result<json::Value> value = json::parse(text);
     if (!value) return fail("JSON: " + value.error());
     return std::move(value).value();
   }
-  return fail("Site HTTP " + std::to_string(reply.status) + " " +
-              std::string(http_reason_phrase(reply.status)) + ": " +
+  return fail("Site HTTP " + std::to_string(status) + " " +
+              std::string(http_reason_phrase(status)) + ": " +
               std::string(first_chars(text, kErrorExcerptChars)));
 }
-
-}  // namespace
 
 Result<json::Value> site_request(std::string_view method, const SyncState& sync,
                                  std::string_view path, const json::Value* body) {
@@ -74,7 +74,7 @@ Result<json::Value> site_request(std::string_view method, const SyncState& sync,
 
   Result<HttpReply> reply = http_send(*client, std::move(request));
   if (!reply) return fail("Réseau: " + reply.error());
-  return read_reply(*reply);
+  return interpret_site_reply(reply->status, reply->body);
 }
 
 }  // namespace hv

@@ -16,4 +16,9 @@ namespace hv {
 Result<json::Value> site_request(std::string_view method, const SyncState& sync,
                                  std::string_view path, const json::Value* body);
 
+// Turns a reply's status and raw body into site_request's result: for a 2xx
+// status the body's JSON value (invalid UTF-8 read as U+FFFD) or "JSON: …";
+// for any other "Site HTTP CODE REASON: " and the body's first 180 characters.
+Result<json::Value> interpret_site_reply(long status, std::string_view body);
+
 }  // namespace hv
