@@ -21,9 +21,8 @@ struct Exit {
   std::string stderr_text;
 };
 
-// Runs the program with this process's environment minus every way to reach
-// a display, and waits for it.
-Exit run_without_display() {
+// This process's environment minus every way to reach a display.
+std::vector<std::string> environment_without_display() {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     std::string text = *entry;
@@ -31,6 +30,12 @@ Exit run_without_display() {
     if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "GDK_BACKEND") continue;
     env.push_back(text);
   }
+  return env;
+}
+
+// Runs the program without a display and waits for it.
+Exit run_without_display() {
+  std::vector<std::string> env = environment_without_display();
   std::vector<char*> envp;
   for (std::string& text : env) envp.push_back(text.data());
   envp.push_back(nullptr);
