@@ -1,0 +1,82 @@
+#include "resilience_env.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/clock.h"
+#include "platform/json_reader.h"
+#include "platform/json_writer.h"
+#include "support/temp_home.h"
+
+namespace hv::test {
+
+namespace {
+constexpr const char* kDesktopVariables[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS",
+                                             "DISPLAY", "WAYLAND_DISPLAY"};
+}  // namespace
+
+QuietDesktop::QuietDesktop(const std::string& root) {
+  for (const char* name : kDesktopVariables) {
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+  }
+  std::string empty = root + "/no-applications";
+  std::filesystem::create_directories(empty);
+  for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+    set_env(name, empty);
+  }
+  set_env("DISPLAY", std::nullopt);
+  set_env("WAYLAND_DISPLAY", std::nullopt);
+}
+
+QuietDesktop::~QuietDesktop() {
+  for (const auto& [name, value] : saved_) set_env(name.c_str(), value);
+}
+
+FixedClock::FixedClock(std::time_t now) {
+  set_clock_for_tests([now] { return now; });
+}
+
+FixedClock::~FixedClock() { set_clock_for_tests({}); }
+
+json::Value json_of(std::string_view text) {
+  auto parsed = json::parse(text);
+  EXPECT_TRUE(parsed.has_value()) << text;
+  return parsed ? std::move(parsed).value() : json::Value();
+}
+
+std::string answer_line(const Result<json::Value>& answer) {
+  return answer ? "ok " + json::write_compact(*answer) : "err " + answer.error();
+}
+
+AppState sample_portfolio() {
+  AppState s;
+  s.sync.base_url = "https://site.resilience.example";
+  s.bailleur = {"Aurel Vidal", "3 rue Haute", "34200", "Sète", "aurel@vidal.example", "06"};
+  s.biens.push_back(
+      {"b1", "T2 Sète", "appartement", "3 quai", "Sète", "34200", 48.5, 150000, 610.25, "vue mer"});
+  s.locataires.push_back(
+      {"l1", "b1", "Lina Roux", "lina@roux.example", "07", 700, 40, 1400, "2023-09-01", "", true});
+  s.paiements.push_back(
+      {"0f8c2a9e-1b2c-4d5e-8f90-123456789abc", "b1", "l1", 3, 2024, 740, "paye", "2024-03-02"});
+  s.charges.push_back({"c1", "b1", "taxe", "Taxe foncière", 900});
+  s.chat.push_back({"user", "Bonjour"});
+  return s;
+}
+
+std::vector<std::string> files_under(const std::string& root) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_regular_file(ec)) files.push_back(it->path().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace hv::test

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/json.h"
+#include "platform/result.h"
+#include "records/records.h"
+
+namespace hv::test {
+
+// Leaves the desktop no application to open anything with (empty XDG data
+// and config folders under root, no display), so that a receipt export never
+// starts a program; puts the environment back when it goes out of scope.
+class QuietDesktop {
+ public:
+  explicit QuietDesktop(const std::string& root);
+  ~QuietDesktop();
+  QuietDesktop(const QuietDesktop&) = delete;
+  QuietDesktop& operator=(const QuietDesktop&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Holds the program's clock at one moment while it lives, so that two runs
+// of a command stamp the same times.
+class FixedClock {
+ public:
+  explicit FixedClock(std::time_t now);
+  ~FixedClock();
+  FixedClock(const FixedClock&) = delete;
+  FixedClock& operator=(const FixedClock&) = delete;
+};
+
+// 2024-03-05 10:07:30 UTC.
+inline constexpr std::time_t kFixedNow = 1709633250;
+
+// Parses the JSON text of a test's arguments; fails the test when it does not
+// read.
+json::Value json_of(std::string_view text);
+
+// One answer as a line: "ok " and the compact value, or "err " and the text.
+std::string answer_line(const Result<json::Value>& answer);
+
+// A small portfolio with one of every record, no token and link settings
+// that the site commands would change.
+AppState sample_portfolio();
+
+// The paths of every regular file under root, sorted.
+std::vector<std::string> files_under(const std::string& root);
+
+}  // namespace hv::test
