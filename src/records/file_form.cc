@@ -183,12 +183,16 @@ void chat_turns_to_file_json(PrettyWriter& w, const std::vector<ChatTurn>& v) {
 }
 
 std::string app_state_to_file_text(const AppState& state) {
+  return app_state_to_file_text(state, state.sync);
+}
+
+std::string app_state_to_file_text(const AppState& state, const SyncState& sync) {
   std::string out;
   out.reserve(estimated_size(state));
   PrettyWriter w(out);
   w.begin_object();
   w.key("sync");
-  sync_state_to_file_json(w, state.sync);
+  sync_state_to_file_json(w, sync);
   w.key("bailleur");
   bailleur_to_file_json(w, state.bailleur);
   w.key("biens");

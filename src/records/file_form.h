@@ -29,4 +29,9 @@ void chat_turns_to_file_json(json::PrettyWriter& w, const std::vector<ChatTurn>&
 // protected form there first).
 std::string app_state_to_file_text(const AppState& state);
 
+// The same text with `sync` written in place of the state's own link
+// settings, so that a save can put the token's protected form there without
+// copying the whole state.
+std::string app_state_to_file_text(const AppState& state, const SyncState& sync);
+
 }  // namespace hv

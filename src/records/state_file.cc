@@ -51,33 +51,6 @@ SyncState stored_sync(const SyncState& sync, std::string protected_token) {
   return out;
 }
 
-// The file text of the state with `sync` in place of its own link settings:
-// the state itself can be tens of megabytes and is never copied.
-std::string state_file_text(const AppState& state, const SyncState& sync) {
-  static size_t last_size = 0;
-  std::string out;
-  out.reserve(last_size + last_size / 8 + 4096);
-  json::PrettyWriter w(out);
-  w.begin_object();
-  w.key("sync");
-  sync_state_to_file_json(w, sync);
-  w.key("bailleur");
-  bailleur_to_file_json(w, state.bailleur);
-  w.key("biens");
-  biens_to_file_json(w, state.biens);
-  w.key("locataires");
-  locataires_to_file_json(w, state.locataires);
-  w.key("paiements");
-  paiements_to_file_json(w, state.paiements);
-  w.key("charges");
-  charges_to_file_json(w, state.charges);
-  w.key("chat");
-  chat_turns_to_file_json(w, state.chat);
-  w.end_object();
-  last_size = out.size();
-  return out;
-}
-
 // Keeps the "state.json" that failed to load under a free name beside it,
 // before the first save replaces it. A name already taken is never reused.
 Status keep_unreadable_state(const std::string& dir, const std::string& final_path) {
@@ -137,7 +110,8 @@ Status save_state(const AppState& state) {
   }
   Result<std::string> token = protect_token(state.sync.token);
   if (!token) return fail("Écriture: " + token.error());
-  const std::string text = state_file_text(state, stored_sync(state.sync, std::move(*token)));
+  const std::string text =
+      app_state_to_file_text(state, stored_sync(state.sync, std::move(*token)));
   const std::string final_path = fs::join_path(dir, state_file_name);
   const std::string temp_path = fs::join_path(dir, temp_file_name);
   // Flushed before the rename, or a power cut could leave "state.json" naming
