@@ -378,17 +378,34 @@
     $('loc-nom').value = loc.nom ?? '';
     $('loc-email').value = loc.email ?? '';
     $('loc-tel').value = loc.telephone ?? '';
-    $('loc-entree').value = loc.date_entree ?? '';
-    $('loc-sortie').value = loc.date_sortie ?? '';
+    setDateField('loc-entree', loc.date_entree);
+    setDateField('loc-sortie', loc.date_sortie);
     $('loc-loyer').value = numberText(loc.loyer);
     $('loc-charges').value = numberText(loc.charges);
     $('loc-depot').value = numberText(loc.depot_garantie);
     show('bien');
   }
 
+  // A date field shows only the form YYYY-MM-DD and empties itself for any
+  // other stored text (a date typed freely, or one from an older backup).
+  // The stored text is kept aside so that saving the tenant again, without
+  // touching that field, does not erase it.
+  function setDateField(id, stored) {
+    const field = $(id);
+    field.value = stored ?? '';
+    field.dataset.kept = field.value === '' && stored ? stored : '';
+  }
+
+  function dateField(id) {
+    const field = $(id);
+    return field.value !== '' ? field.value : field.dataset.kept || '';
+  }
+
   function newBien() {
     $('form-bien').reset();
     $('form-loc').reset();
+    setDateField('loc-entree', '');
+    setDateField('loc-sortie', '');
     setBienType('appartement');
     // Hidden inputs keep their value through a reset.
     $('bien-id').value = '';
@@ -440,8 +457,8 @@
         nom: $('loc-nom').value,
         email: $('loc-email').value,
         telephone: $('loc-tel').value,
-        date_entree: $('loc-entree').value,
-        date_sortie: $('loc-sortie').value,
+        date_entree: dateField('loc-entree'),
+        date_sortie: dateField('loc-sortie'),
         loyer: numberField('loc-loyer'),
         charges: numberField('loc-charges'),
         depot_garantie: numberField('loc-depot'),

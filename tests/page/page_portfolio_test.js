@@ -142,6 +142,27 @@ test('a former tenant is shown again and saving makes the same record active', (
     assert.deepEqual(page.errors, []);
   }));
 
+test('a move-in date stored in another form survives saving the tenant again', () =>
+  withHarness(async (harness) => {
+    const { locId } = await h.seedBienWithTenant(harness, { loc: { date_entree: '1er mars 2024' } });
+    const page = await h.openPage(browser, harness.url);
+    await page.click('#bien-list .card');
+    assert.equal(await page.inputValue('#loc-entree'), '');
+    await page.fill('#loc-tel', '0601');
+    await page.click('#form-loc button[type=submit]');
+    await h.waitStatus(page, 'Locataire enregistré.');
+    const saved = (await harness.ok('load_workspace')).locataires[0];
+    assert.deepEqual([saved.id, saved.telephone, saved.date_entree], [locId, '0601', '1er mars 2024']);
+
+    // A date typed into the field replaces the kept text.
+    await page.fill('#loc-entree', '2024-04-02');
+    await page.click('#form-loc button[type=submit]');
+    await h.eventually(async () =>
+      (await harness.ok('load_workspace')).locataires[0].date_entree === '2024-04-02',
+    'the typed date saved');
+    assert.deepEqual(page.errors, []);
+  }));
+
 test('a property named with spaces only is refused and nothing changes', () =>
   withHarness(async (harness) => {
     const before = await harness.ok('load_workspace');
