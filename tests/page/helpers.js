@@ -9,6 +9,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const { after, before } = require('node:test');
 const { chromium } = require('playwright-core');
 
 const REPO = path.resolve(__dirname, '..', '..');
@@ -197,7 +198,32 @@ async function lacksCommand(harness, cmd, args = {}) {
   return answer.err === 'Command ' + cmd + ' not found';
 }
 
+// Launches one browser for the calling test file, closed after its tests;
+// returns the function that gives it.
+function browserForFile() {
+  let browser;
+  before(async () => {
+    browser = await launchBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+  });
+  return () => browser;
+}
+
+// Runs body with a fresh harness, stopped when the body ends, whatever happens.
+async function withHarness(body) {
+  const harness = await startHarness();
+  try {
+    await body(harness);
+  } finally {
+    await harness.stop();
+  }
+}
+
 module.exports = {
+  browserForFile,
+  withHarness,
   BUILD_DIR,
   clearStatus,
   PAGE_FILE,

@@ -5,35 +5,21 @@
 
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const h = require('./helpers');
 
-let browser;
-before(async () => {
-  browser = await h.launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = h.browserForFile();
 
-async function withHarness(body) {
-  const harness = await h.startHarness();
-  try {
-    await body(harness);
-  } finally {
-    await harness.stop();
-  }
-}
 
 test('the same backup file chosen twice is imported twice', (t) =>
-  withHarness(async (harness) => {
+  h.withHarness(async (harness) => {
     if (await h.lacksCommand(harness, 'import_backup') ||
         await h.lacksCommand(harness, 'export_backup')) {
       t.skip('the harness has no export_backup or import_backup command yet');
       return;
     }
     const { bienId } = await h.seedBienWithTenant(harness);
-    const page = await h.openPage(browser, harness.url);
+    const page = await h.openPage(browser(), harness.url);
     const dialogs = [];
     page.on('dialog', (dialog) => {
       dialogs.push(dialog.message());
@@ -63,7 +49,7 @@ test('the same backup file chosen twice is imported twice', (t) =>
   }));
 
 test('a refused backup shows the command\'s text and leaves the portfolio', (t) =>
-  withHarness(async (harness) => {
+  h.withHarness(async (harness) => {
     if (await h.lacksCommand(harness, 'import_backup')) {
       t.skip('the harness has no import_backup command yet');
       return;
@@ -73,7 +59,7 @@ test('a refused backup shows the command\'s text and leaves the portfolio', (t) 
     const raw = '{"locataires": []}';
     const direct = await harness.invoke('import_backup', { raw });
     assert.ok('err' in direct, 'a backup with no list of properties is refused');
-    const page = await h.openPage(browser, harness.url);
+    const page = await h.openPage(browser(), harness.url);
     page.on('dialog', (dialog) => dialog.accept());
     await page.click('nav [data-view=sync]');
     await page.setInputFiles('#import-backup', {
@@ -87,8 +73,8 @@ test('a refused backup shows the command\'s text and leaves the portfolio', (t) 
   }));
 
 test('the data folder button shows the folder or the reason it could not open', () =>
-  withHarness(async (harness) => {
-    const page = await h.openPage(browser, harness.url);
+  h.withHarness(async (harness) => {
+    const page = await h.openPage(browser(), harness.url);
     const version = await page.textContent('#status');
     await page.click('nav [data-view=sync]');
     await page.click('#btn-folder');

@@ -5,16 +5,10 @@
 
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const h = require('./helpers');
 
-let browser;
-before(async () => {
-  browser = await h.launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = h.browserForFile();
 
 async function populate(harness) {
   await harness.ok('save_bailleur', {
@@ -40,7 +34,7 @@ test('a populated portfolio is laid out as a dark rail and main area with cards'
   const harness = await h.startHarness();
   try {
     await populate(harness);
-    const page = await h.openPage(browser, harness.url);
+    const page = await h.openPage(browser(), harness.url);
     const style = (selector, property) =>
       page.$eval(selector, (el, p) => getComputedStyle(el)[p], property);
     assert.equal(await style('body', 'backgroundColor'), 'rgb(7, 17, 31)');

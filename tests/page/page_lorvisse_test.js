@@ -5,25 +5,11 @@
 // loopback port.
 
 const assert = require('node:assert/strict');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const h = require('./helpers');
 
-let browser;
-before(async () => {
-  browser = await h.launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = h.browserForFile();
 
-async function withHarness(body) {
-  const harness = await h.startHarness();
-  try {
-    await body(harness);
-  } finally {
-    await harness.stop();
-  }
-}
 
 // A loopback address where nothing listens: a site request fails at once.
 const CLOSED_SITE = 'https://127.0.0.1:9';
@@ -36,13 +22,13 @@ const CHIPS = [
 ];
 
 test('a chip sends its message and the answer is drawn from the workspace', (t) =>
-  withHarness(async (harness) => {
+  h.withHarness(async (harness) => {
     if (await h.lacksCommand(harness, 'ask_lorvisse')) {
       t.skip('the harness has no ask_lorvisse command yet');
       return;
     }
     await harness.ok('save_bien', { payload: { id: '', nom: 'Studio <Sète>' } });
-    const page = await h.openPage(browser, harness.url);
+    const page = await h.openPage(browser(), harness.url);
     await page.click('nav [data-view=lorvisse]');
     assert.deepEqual(await page.$$eval('[data-chip]', (chips) =>
       chips.map((c) => [c.textContent, c.dataset.chip])), CHIPS);
@@ -61,8 +47,8 @@ test('a chip sends its message and the answer is drawn from the workspace', (t) 
   }));
 
 test('a blank message does nothing and the field holds at most 500 characters', () =>
-  withHarness(async (harness) => {
-    const page = await h.openPage(browser, harness.url);
+  h.withHarness(async (harness) => {
+    const page = await h.openPage(browser(), harness.url);
     const status = await page.textContent('#status');
     await page.click('nav [data-view=lorvisse]');
     await page.fill('#chat-text', '   ');
@@ -79,13 +65,13 @@ test('a blank message does nothing and the field holds at most 500 characters', 
   }));
 
 test('a token at start-up pings the site, and a failed ping stays silent', (t) =>
-  withHarness(async (harness) => {
+  h.withHarness(async (harness) => {
     if (await h.lacksCommand(harness, 'save_sync', { baseUrl: CLOSED_SITE, token: '' })) {
       t.skip('the harness has no save_sync command yet');
       return;
     }
     await harness.ok('save_sync', { baseUrl: CLOSED_SITE, token: 'jeton-secret' });
-    const page = await h.openPage(browser, harness.url);
+    const page = await h.openPage(browser(), harness.url);
     const ws = await harness.ok('load_workspace');
     assert.equal(ws.sync.token_present, true);
     const version = 'v0.2.0 · ' + ws.data_dir;
@@ -105,12 +91,12 @@ test('a token at start-up pings the site, and a failed ping stays silent', (t) =
   }));
 
 test('saving the link settings sends the fields as typed, an empty token keeps the stored one', (t) =>
-  withHarness(async (harness) => {
+  h.withHarness(async (harness) => {
     if (await h.lacksCommand(harness, 'save_sync', { baseUrl: CLOSED_SITE, token: '' })) {
       t.skip('the harness has no save_sync command yet');
       return;
     }
-    const page = await h.openPage(browser, harness.url);
+    const page = await h.openPage(browser(), harness.url);
     await page.click('nav [data-view=sync]');
     await page.fill('#sync-url', CLOSED_SITE);
     await page.fill('#sync-token', 'jeton');

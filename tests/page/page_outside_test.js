@@ -4,21 +4,15 @@
 
 const assert = require('node:assert/strict');
 const { pathToFileURL } = require('node:url');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const h = require('./helpers');
 
-let browser;
-before(async () => {
-  browser = await h.launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = h.browserForFile();
 
 const OUTSIDE = 'Ouvrez cette interface dans l\'application Halvemont Desktop, pas dans un navigateur.';
 
 test('outside the program the page asks to be opened in the application and calls nothing', async () => {
-  const page = await h.openPage(browser, pathToFileURL(h.PAGE_FILE).href, { waitLoaded: false });
+  const page = await h.openPage(browser(), pathToFileURL(h.PAGE_FILE).href, { waitLoaded: false });
   await h.waitStatus(page, OUTSIDE);
   assert.equal(await page.title(), 'Halvemont Desktop');
   assert.equal(await page.textContent('#cf-total'), '—');

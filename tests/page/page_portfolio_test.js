@@ -3,31 +3,16 @@
 // The portfolio and property views, driven in Chromium against the harness.
 
 const assert = require('node:assert/strict');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const h = require('./helpers');
 
-let browser;
-before(async () => {
-  browser = await h.launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = h.browserForFile();
 
-// Runs body with a fresh harness; the harness always ends with the test.
-async function withHarness(body) {
-  const harness = await h.startHarness();
-  try {
-    await body(harness);
-  } finally {
-    await harness.stop();
-  }
-}
 
 test('an empty portfolio shows the zero figures, empty texts and the landlord alert', () =>
-  withHarness(async (harness) => {
+  h.withHarness(async (harness) => {
     const ws = await harness.ok('load_workspace');
-    const page = await h.openPage(browser, harness.url);
+    const page = await h.openPage(browser(), harness.url);
     assert.equal(await page.textContent('#status'), 'v0.2.0 · ' + ws.data_dir);
     assert.ok(ws.data_dir.startsWith(harness.home), ws.data_dir);
     assert.equal(await page.textContent('#cf-total'), '0 € / mois');
@@ -53,8 +38,8 @@ test('an empty portfolio shows the zero figures, empty texts and the landlord al
   }));
 
 test('a property and its tenant are created through the forms', () =>
-  withHarness(async (harness) => {
-    const page = await h.openPage(browser, harness.url);
+  h.withHarness(async (harness) => {
+    const page = await h.openPage(browser(), harness.url);
     await page.click('#btn-new-bien');
     assert.deepEqual(await h.shownViews(page), ['view-bien']);
     await page.fill('#bien-nom', 'T2 Montpellier');
@@ -114,9 +99,9 @@ test('a property and its tenant are created through the forms', () =>
   }));
 
 test('a former tenant is shown again and saving makes the same record active', () =>
-  withHarness(async (harness) => {
+  h.withHarness(async (harness) => {
     const { bienId, locId } = await h.seedBienWithTenant(harness);
-    const page = await h.openPage(browser, harness.url);
+    const page = await h.openPage(browser(), harness.url);
     const dialogs = [];
     page.on('dialog', (dialog) => {
       dialogs.push(dialog.message());
@@ -143,9 +128,9 @@ test('a former tenant is shown again and saving makes the same record active', (
   }));
 
 test('a move-in date stored in another form survives saving the tenant again', () =>
-  withHarness(async (harness) => {
+  h.withHarness(async (harness) => {
     const { locId } = await h.seedBienWithTenant(harness, { loc: { date_entree: '1er mars 2024' } });
-    const page = await h.openPage(browser, harness.url);
+    const page = await h.openPage(browser(), harness.url);
     await page.click('#bien-list .card');
     assert.equal(await page.inputValue('#loc-entree'), '');
     await page.fill('#loc-tel', '0601');
@@ -164,9 +149,9 @@ test('a move-in date stored in another form survives saving the tenant again', (
   }));
 
 test('a property named with spaces only is refused and nothing changes', () =>
-  withHarness(async (harness) => {
+  h.withHarness(async (harness) => {
     const before = await harness.ok('load_workspace');
-    const page = await h.openPage(browser, harness.url);
+    const page = await h.openPage(browser(), harness.url);
     await page.click('#btn-new-bien');
     await page.fill('#bien-nom', '   ');
     await page.fill('#bien-ville', 'Sète');
@@ -182,8 +167,8 @@ test('a property named with spaces only is refused and nothing changes', () =>
   }));
 
 test('a tenant saved before its property and an end with no tenant are refused by the page', () =>
-  withHarness(async (harness) => {
-    const page = await h.openPage(browser, harness.url);
+  h.withHarness(async (harness) => {
+    const page = await h.openPage(browser(), harness.url);
     await page.click('#btn-new-bien');
     await page.fill('#loc-nom', 'Lina Morvel');
     await page.click('#form-loc button[type=submit]');
@@ -195,11 +180,11 @@ test('a tenant saved before its property and an end with no tenant are refused b
   }));
 
 test('names with ampersands and angle brackets are shown as typed', () =>
-  withHarness(async (harness) => {
+  h.withHarness(async (harness) => {
     const nom = 'Duo & Co <b>gras</b> "T3"';
     const tenant = 'Lou <script>x</script> & fils';
     await h.seedBienWithTenant(harness, { bien: { nom, ville: '<i>Nîmes</i>' }, loc: { nom: tenant } });
-    const page = await h.openPage(browser, harness.url);
+    const page = await h.openPage(browser(), harness.url);
     assert.deepEqual(await h.texts(page, '#bien-list .card h3'), [nom]);
     assert.equal(await page.$$eval('#bien-list b, #bien-list i, #cal-wrap script', (n) => n.length), 0);
     assert.match(await page.textContent('#bien-list .card'), /<i>Nîmes<\/i>/);
@@ -214,10 +199,10 @@ test('names with ampersands and angle brackets are shown as typed', () =>
   }));
 
 test('confirmations answered no call nothing', () =>
-  withHarness(async (harness) => {
+  h.withHarness(async (harness) => {
     const { locId } = await h.seedBienWithTenant(harness);
     const before = await harness.ok('load_workspace');
-    const page = await h.openPage(browser, harness.url);
+    const page = await h.openPage(browser(), harness.url);
     const dialogs = [];
     page.on('dialog', (dialog) => {
       dialogs.push(dialog.message());
@@ -248,7 +233,7 @@ test('confirmations answered no call nothing', () =>
   }));
 
 test('amounts are whole euros rounded half up and yields have one decimal', () =>
-  withHarness(async (harness) => {
+  h.withHarness(async (harness) => {
     // Cash-flows of -2.5, 1234.5 and 0, through amounts that the page's own
     // fields could not take.
     await harness.ok('save_bien', { payload: { id: '', nom: 'A', credit_mensualite: 2.5 } });
@@ -258,7 +243,7 @@ test('amounts are whole euros rounded half up and yields have one decimal', () =
     await h.seedBienWithTenant(harness, {
       bien: { nom: 'C', credit_mensualite: 750, prix_achat: 0 }, loc: { nom: 'Zoé' },
     });
-    const page = await h.openPage(browser, harness.url);
+    const page = await h.openPage(browser(), harness.url);
     const cards = await page.$$eval('#bien-list .card', (nodes) => nodes.map((n) => ({
       amount: n.querySelector('strong').textContent,
       cls: n.querySelector('strong').className,

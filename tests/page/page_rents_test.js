@@ -4,36 +4,22 @@
 // the harness.
 
 const assert = require('node:assert/strict');
-const { after, before, test } = require('node:test');
+const { test } = require('node:test');
 const h = require('./helpers');
 
-let browser;
-before(async () => {
-  browser = await h.launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
+const browser = h.browserForFile();
 
-async function withHarness(body) {
-  const harness = await h.startHarness();
-  try {
-    await body(harness);
-  } finally {
-    await harness.stop();
-  }
-}
 
 test('the calendar marks paid, missing and future months, and a missing one is paid by a click', () =>
-  withHarness(async (harness) => {
+  h.withHarness(async (harness) => {
     const { locId } = await h.seedBienWithTenant(harness);
     const ws = await harness.ok('load_workspace');
-    const page = await h.openPage(browser, harness.url);
+    const page = await h.openPage(browser(), harness.url);
     await page.click('nav [data-view=loyer]');
     assert.deepEqual(await h.texts(page, '.cal thead th'),
       ['', 'J', 'F', 'M', 'A', 'M', 'J', 'J', 'A', 'S', 'O', 'N', 'D']);
 
-    // The future is judged by the browser's clock, only for the model's year.
+    // The future is judged by the browser()'s clock, only for the model's year.
     const now = new Date();
     const localMonth = now.getMonth() + 1;
     const sameYear = ws.today.year === now.getFullYear();
@@ -62,13 +48,13 @@ test('the calendar marks paid, missing and future months, and a missing one is p
   }));
 
 test('the unpaid rent alert collects the current month', () =>
-  withHarness(async (harness) => {
+  h.withHarness(async (harness) => {
     const { locId } = await h.seedBienWithTenant(harness);
     await harness.ok('save_bailleur', {
       payload: { nom: 'Aurel Vennic', telephone: '', adresse: '', code_postal: '', ville: '', email: '' },
     });
     const ws = await harness.ok('load_workspace');
-    const page = await h.openPage(browser, harness.url);
+    const page = await h.openPage(browser(), harness.url);
     assert.deepEqual(await h.texts(page, '#today-alerts .alert'), [
       'Loyer ' + ws.today.month_name + ' ' + ws.today.year +
         ' — Lina Morvel · T2 Montpellier · 750 €Encaisser',
@@ -84,7 +70,7 @@ test('the unpaid rent alert collects the current month', () =>
   }));
 
 test('thirty payments show as the last twenty-four, last first', () =>
-  withHarness(async (harness) => {
+  h.withHarness(async (harness) => {
     const { bienId, locId } = await h.seedBienWithTenant(harness);
     for (let i = 0; i < 30; i += 1) {
       await harness.ok('save_paiement', {
@@ -94,7 +80,7 @@ test('thirty payments show as the last twenty-four, last first', () =>
         },
       });
     }
-    const page = await h.openPage(browser, harness.url);
+    const page = await h.openPage(browser(), harness.url);
     await page.click('nav [data-view=loyer]');
     const rows = await h.texts(page, '#pay-list .pay-row > span:first-child');
     assert.equal(rows.length, 24);
@@ -119,10 +105,10 @@ test('thirty payments show as the last twenty-four, last first', () =>
   }));
 
 test('a payment entered in the form is stored paid, and the form shows the current month again', () =>
-  withHarness(async (harness) => {
+  h.withHarness(async (harness) => {
     const { bienId, locId } = await h.seedBienWithTenant(harness);
     const ws = await harness.ok('load_workspace');
-    const page = await h.openPage(browser, harness.url);
+    const page = await h.openPage(browser(), harness.url);
     await page.click('nav [data-view=loyer]');
     assert.equal(await page.inputValue('#pay-bien'), bienId);
     assert.equal(await page.inputValue('#pay-loc'), locId);
@@ -143,10 +129,10 @@ test('a payment entered in the form is stored paid, and the form shows the curre
   }));
 
 test('a receipt is written from a payment row', () =>
-  withHarness(async (harness) => {
+  h.withHarness(async (harness) => {
     const { locId } = await h.seedBienWithTenant(harness);
     const ws = await harness.ok('mark_paid', { locataireId: locId, mois: 2, annee: 2026 });
-    const page = await h.openPage(browser, harness.url);
+    const page = await h.openPage(browser(), harness.url);
     await page.click('nav [data-view=loyer]');
     await page.click('#pay-list [data-quit]');
     await h.waitStatus(page, /^(?!v0)/);
@@ -157,9 +143,9 @@ test('a receipt is written from a payment row', () =>
   }));
 
 test('a charge is added and removed', () =>
-  withHarness(async (harness) => {
+  h.withHarness(async (harness) => {
     const { bienId } = await h.seedBienWithTenant(harness);
-    const page = await h.openPage(browser, harness.url);
+    const page = await h.openPage(browser(), harness.url);
     await page.click('nav [data-view=loyer]');
     assert.equal(await page.inputValue('#ch-bien'), bienId);
     await page.selectOption('#ch-cat', 'copro');
