@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 
+#include "platform/memory_tuning.h"
 #include "records/state_file.h"
 #include "records/value_reader.h"
 #include "site/assistant.h"
@@ -120,6 +121,7 @@ constexpr auto kCommands = std::to_array<Command>({
 }  // namespace
 
 std::unique_ptr<Held> start_up() {
+  keep_freed_memory_for_reuse();
   auto held = std::make_unique<Held>();
   held->state = load_state();
   return held;
