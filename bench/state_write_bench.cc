@@ -23,7 +23,8 @@ void BM_app_state_to_file_text(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(bytes);
 }
 
-BENCHMARK(BM_app_state_to_file_text)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
+// Also at 4x: the yardstick of the workspace benchmark at each of its sizes.
+BENCHMARK(BM_app_state_to_file_text)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 using Yardstick = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 

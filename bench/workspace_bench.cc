@@ -61,17 +61,6 @@ void BM_build_workspace_and_write_presized(benchmark::State& state) {
   hv::set_clock_for_tests({});
 }
 
-// The yardstick: the same state written in its file form.
-void BM_file_form_beside_workspace(benchmark::State& state) {
-  const hv::AppState portfolio = hv::bench::make_portfolio(static_cast<int>(state.range(0)));
-  size_t bytes = 0;
-  for (auto _ : state) {
-    std::string text = hv::app_state_to_file_text(portfolio);
-    bytes = text.size();
-    benchmark::DoNotOptimize(text.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
-}
 
 BENCHMARK(BM_build_workspace_and_write)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_build_workspace_only)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
@@ -80,6 +69,5 @@ BENCHMARK(BM_build_workspace_and_write_presized)
     ->Arg(4)
     ->Arg(16)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_file_form_beside_workspace)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
