@@ -1,6 +1,6 @@
 // Speed of the reply that most commands send: building the workspace and
-// writing it as compact JSON, beside writing the same state's file form,
-// which every change also does.
+// writing it as compact JSON. BM_app_state_to_file_text, at the same sizes,
+// is the yardstick: every change also writes the state's file form.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -8,7 +8,6 @@
 #include "platform/clock.h"
 #include "platform/json_writer.h"
 #include "portfolio_generator.h"
-#include "records/file_form.h"
 #include "workspace/workspace.h"
 
 namespace {
