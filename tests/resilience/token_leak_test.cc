@@ -162,6 +162,13 @@ TEST(token_leak_test, the_token_is_only_ever_in_the_two_request_headers) {
   for (const std::string& path : files) {
     EXPECT_FALSE(holds_token(test::read_file(path).value_or(""))) << path;
   }
+  // Everything the program wrote is private to the user.
+  for (const std::string& path : test::files_under(home.data_dir())) {
+    EXPECT_EQ(test::path_mode(path), 0600) << path;
+  }
+  for (const char* folder : {"", "/exports", "/backups"}) {
+    EXPECT_EQ(test::path_mode(home.data_dir() + folder), 0700) << folder;
+  }
   std::string state_text = test::read_file(home.data_file("state.json")).value_or("");
   EXPECT_NE(state_text.find(std::string("\"token\": \"") + std::string(protected_token_prefix)),
             std::string::npos);
