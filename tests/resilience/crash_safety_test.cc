@@ -68,7 +68,7 @@ TEST(crash_safety_test, a_killed_harness_never_loses_an_acknowledged_save) {
   test::TempHome home;
   std::mt19937 random(20240305);
   // Mostly short waits, so that many kills land inside a save.
-  std::uniform_int_distribution<int> wait_us(0, 30000);
+  std::uniform_int_distribution<int> wait_us(0, 20000);
   int saved = 0;  // saves that the file reflects
   int kills = 0, inside_save = 0, losses = 0;
   while (kills < kKills) {
@@ -85,6 +85,12 @@ TEST(crash_safety_test, a_killed_harness_never_loses_an_acknowledged_save) {
         acknowledged = n;
       }
     });
+    // Kill only once this run has saved once, so that the harness is busy
+    // with the next save (mostly writing and flushing) when the kill comes.
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (acknowledged == saved && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(wait_us(random)));
     harness.kill_now();
     client.join();
