@@ -34,7 +34,7 @@ struct Param {
   std::vector<FieldKind> fields;  // the record's fields in declared order
 };
 
-struct CommandSpec {
+struct CommandShape {
   const char* name;
   std::vector<Param> params;
 };
@@ -72,9 +72,8 @@ std::vector<std::string> field_names(const std::vector<FieldKind>& fields) {
 }
 
 // The 21 commands, each argument with a value that reads.
-std::vector<CommandSpec> commands() {
+std::vector<CommandShape> commands() {
   using test::json_of;
-  const json::Value none;
   return {
       {"load_workspace", {}},
       {"save_sync",
@@ -241,18 +240,18 @@ struct GeneratedCall {
   json::Value args;
 };
 
-json::Object valid_args(const CommandSpec& spec, size_t count) {
+json::Object valid_args(const CommandShape& shape, size_t count) {
   json::Object args;
-  for (size_t i = 0; i < count && i < spec.params.size(); ++i) {
-    args.set(spec.params[i].key, spec.params[i].valid);
+  for (size_t i = 0; i < count && i < shape.params.size(); ++i) {
+    args.set(shape.params[i].key, shape.params[i].valid);
   }
   return args;
 }
 
-json::Object args_without(const CommandSpec& spec, size_t skipped) {
+json::Object args_without(const CommandShape& shape, size_t skipped) {
   json::Object args;
-  for (size_t i = 0; i < spec.params.size(); ++i) {
-    if (i != skipped) args.set(spec.params[i].key, spec.params[i].valid);
+  for (size_t i = 0; i < shape.params.size(); ++i) {
+    if (i != skipped) args.set(shape.params[i].key, shape.params[i].valid);
   }
   return args;
 }
@@ -272,21 +271,21 @@ std::vector<std::pair<std::string, std::string>> odd_backups() {
 }
 
 // Every bad call of one command, then its one good call.
-std::vector<GeneratedCall> calls_of(const CommandSpec& spec, std::mt19937& random) {
+std::vector<GeneratedCall> calls_of(const CommandShape& shape, std::mt19937& random) {
   std::vector<GeneratedCall> calls;
   for (auto& [name, value] : odd_values()) {
     if (value.is_object() || (value.is_string() && value.as_string().size() > 100)) continue;
     calls.push_back({"arguments as " + name, value});
   }
-  calls.push_back({"arguments as an array of good ones", json::Array{valid_args(spec, 9)}});
+  calls.push_back({"arguments as an array of good ones", json::Array{valid_args(shape, 9)}});
   calls.push_back({"no key at all", json::Object{}});
   calls.push_back({"unknown keys only",
                    json::Object{{"inconnu", std::string(10u << 20, 'y')}, {"id", nullptr}}});
-  for (size_t i = 0; i < spec.params.size(); ++i) {
-    const Param& param = spec.params[i];
-    calls.push_back({std::string("missing ") + param.key, args_without(spec, i)});
+  for (size_t i = 0; i < shape.params.size(); ++i) {
+    const Param& param = shape.params[i];
+    calls.push_back({std::string("missing ") + param.key, args_without(shape, i)});
     for (auto& [name, value] : odd_values()) {
-      json::Object args = valid_args(spec, spec.params.size());
+      json::Object args = valid_args(shape, shape.params.size());
       args.set(param.key, std::move(value));
       calls.push_back({std::string(param.key) + " = " + name, std::move(args)});
     }
@@ -303,7 +302,7 @@ std::vector<GeneratedCall> calls_of(const CommandSpec& spec, std::mt19937& rando
       }
     }
   }
-  calls.push_back({"valid", valid_args(spec, spec.params.size())});
+  calls.push_back({"valid", valid_args(shape, shape.params.size())});
   return calls;
 }
 
@@ -364,19 +363,19 @@ TEST(bad_input_test, every_command_refuses_bad_arguments_without_changing_anythi
   held.state = baseline_state();
   std::mt19937 random(20240305);
   Tally tally;
-  const std::vector<CommandSpec> specs = commands();
-  ASSERT_EQ(specs.size(), 21u);
-  for (const CommandSpec& spec : specs) {
-    for (const GeneratedCall& call : calls_of(spec, random)) {
-      SCOPED_TRACE(std::string(spec.name) + ": " + call.label);
-      check_call(held, home, spec.name, call, tally);
+  const std::vector<CommandShape> shapes = commands();
+  ASSERT_EQ(shapes.size(), 21u);
+  for (const CommandShape& shape : shapes) {
+    for (const GeneratedCall& call : calls_of(shape, random)) {
+      SCOPED_TRACE(std::string(shape.name) + ": " + call.label);
+      check_call(held, home, shape.name, call, tally);
       if (HasFatalFailure()) return;
     }
   }
   std::printf(
       "bad input: %d calls over %zu commands, %d refused (%d changed something), "
       "%d accepted\n",
-      tally.calls, specs.size(), tally.refused, tally.changed_by_refusal, tally.accepted);
+      tally.calls, shapes.size(), tally.refused, tally.changed_by_refusal, tally.accepted);
   EXPECT_EQ(tally.changed_by_refusal, 0);
 }
 
