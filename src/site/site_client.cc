@@ -41,15 +41,28 @@ bool has_https_scheme(std::string_view url) {
   return true;
 }
 
+// The text with every occurrence of the token masked.
+std::string without_token(std::string text, std::string_view token) {
+  if (token.empty()) return text;
+  for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + 3)) {
+    text.replace(at, token.size(), "***");
+  }
+  return text;
+}
+
 }  // namespace
 
-Result<json::Value> interpret_site_reply(long status, std::string_view body) {
+Result<json::Value> interpret_site_reply(long status, std::string_view body,
+                                         std::string_view token) {
   std::string text = decode_utf8_lossy(body);
   if (status >= 200 && status <= 299) {
     Result<json::Value> value = json::parse(text);
     if (!value) return fail("JSON: " + value.error());
     return std::move(value).value();
   }
+  // The excerpt ends up in last_error, saved in clear with the state: a site
+  // that quotes the request back must not get the token stored there.
+  text = without_token(std::move(text), token);
   return fail("Site HTTP " + std::to_string(status) + " " +
               std::string(http_reason_phrase(status)) + ": " +
               std::string(first_chars(text, kErrorExcerptChars)));
@@ -74,7 +87,7 @@ Result<json::Value> site_request(std::string_view method, const SyncState& sync,
 
   Result<HttpReply> reply = http_send(*client, std::move(request));
   if (!reply) return fail("Réseau: " + reply.error());
-  return interpret_site_reply(reply->status, reply->body);
+  return interpret_site_reply(reply->status, reply->body, token);
 }
 
 }  // namespace hv

@@ -18,7 +18,9 @@ Result<json::Value> site_request(std::string_view method, const SyncState& sync,
 
 // Turns a reply's status and raw body into site_request's result: for a 2xx
 // status the body's JSON value (invalid UTF-8 read as U+FFFD) or "JSON: …";
-// for any other "Site HTTP CODE REASON: " and the body's first 180 characters.
-Result<json::Value> interpret_site_reply(long status, std::string_view body);
+// for any other "Site HTTP CODE REASON: " and the body's first 180 characters,
+// with every occurrence of the token masked as "***".
+Result<json::Value> interpret_site_reply(long status, std::string_view body,
+                                         std::string_view token = {});
 
 }  // namespace hv

@@ -77,7 +77,13 @@ Result<std::string> export_backup(const AppState& state) {
   std::string name = "halvemont-desktop-" + format_utc(utc_now(), "%Y%m%d-%H%M") + ".json";
   std::string path = fs::join_path(folder, name);
   std::string text = json::write_pretty(backup_value(state, now_utc_text()));
-  if (Status written = fs::write_file(path, text); !written) {
+  // Through a temporary file: a second export in the same minute replaces
+  // the first only once it is whole, so a failed one never truncates it.
+  std::string temporary = path + ".tmp";
+  Status written = fs::write_file_durably(temporary, text);
+  if (written) written = fs::rename_over(temporary, path);
+  if (!written) {
+    (void)fs::remove_file(temporary);
     return fail("backup: " + written.error());
   }
   return path;

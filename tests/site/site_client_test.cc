@@ -142,6 +142,8 @@ TEST(site_client_test, reads_the_reply_body_or_builds_the_error_text) {
       {"short body", fake_reply(404, "nope"), "Site HTTP 404 Not Found: nope"},
       {"empty body", fake_reply(503, ""), "Site HTTP 503 Service Unavailable: "},
       {"unknown code", fake_reply(599, "x"), "Site HTTP 599 Unknown Status: x"},
+      {"token quoted back", fake_reply(401, std::string("bad token ") + kToken + "!" + kToken),
+       "Site HTTP 401 Unauthorized: bad token ***!***"},
       {"invalid UTF-8 excerpt",
        fake_reply(500,
                   "a\xff"

@@ -270,6 +270,23 @@ TEST(backups_test, unwritable_backup_file_fails) {
   EXPECT_EQ(path.error(), "backup: Is a directory");
 }
 
+TEST(backups_test, a_failed_export_keeps_the_earlier_backup_of_the_same_minute) {
+  test::TempHome home;
+  TestClock clock(k20240305_1200_10);
+  AppState state = sample_state();
+  auto first = export_backup(state);
+  ASSERT_TRUE(first.has_value()) << first.error();
+  const std::string before = test::read_file(*first).value_or("");
+  // The second export of the minute cannot write its temporary file.
+  stdfs::create_directories(*first + ".tmp");
+  clock.set(k20240305_1200_50);
+  state.biens[0].nom = "Second export";
+  auto second = export_backup(state);
+  ASSERT_FALSE(second.has_value());
+  EXPECT_EQ(second.error(), "backup: Is a directory");
+  EXPECT_EQ(test::read_file(*first).value_or(""), before);
+}
+
 TEST(backups_test, round_trip_through_the_dispatcher_restores_the_portfolio) {
   test::TempHome home;
   TestClock clock(k20240305_1007_30);
