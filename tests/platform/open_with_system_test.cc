@@ -1,7 +1,6 @@
 #include "platform/open_with_system.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/quiet_desktop.h"
 #include "support/temp_home.h"
 
 namespace hv {
@@ -18,33 +18,14 @@ namespace fs = std::filesystem;
 
 // Gives the test a temporary HOME and points every other place where the
 // desktop looks for application handlers at empty folders, so that nothing
-// can be launched; restores the environment afterwards.
+// can be launched.
 class NoHandlers {
  public:
-  NoHandlers() {
-    for (const char* name : kNames) {
-      const char* old = getenv(name);
-      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-    }
-    std::string empty = home_.root() + "/empty";
-    fs::create_directories(empty);
-    for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
-      test::set_env(name, empty);
-    }
-    test::set_env("GIO_USE_VFS", "local");
-    test::set_env("DISPLAY", std::nullopt);
-    test::set_env("WAYLAND_DISPLAY", std::nullopt);
-  }
-  ~NoHandlers() {
-    for (const auto& [name, value] : saved_) test::set_env(name.c_str(), value);
-  }
   fs::path root() const { return home_.home(); }
 
  private:
-  static constexpr const char* kNames[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS",
-                                           "GIO_USE_VFS",   "DISPLAY",       "WAYLAND_DISPLAY"};
   test::TempHome home_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  test::QuietDesktop desktop_{home_.root()};
 };
 
 bool starts_with_start(const std::string& text) {

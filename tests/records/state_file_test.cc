@@ -12,6 +12,7 @@
 #include "records/file_form.h"
 #include "records/state_text_reader.h"
 #include "support/file_size_limit.h"
+#include "support/fixed_clock.h"
 #include "support/temp_home.h"
 
 namespace hv {
@@ -66,15 +67,6 @@ std::vector<std::string> names_in(const std::string& dir) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-// Fixes the clock for one test, so that the names with a time are known.
-class FixedClock {
- public:
-  explicit FixedClock(std::time_t t) {
-    set_clock_for_tests([t] { return t; });
-  }
-  ~FixedClock() { set_clock_for_tests({}); }
-};
 
 TEST(state_file_test, data_dir_follows_appdata_then_home) {
   struct Case {
@@ -316,7 +308,7 @@ TEST(state_file_test, unloadable_file_is_kept_aside_before_the_first_save) {
       {"invalid utf-8", "{\"sync\":{\"token\":\"\xff\"}}"},
       {"byte-order mark", "\xef\xbb\xbf{\"sync\":{}}"},
   };
-  FixedClock clock(1709648553);  // 2024-03-05 14:22:33 UTC
+  test::FixedClock clock(1709648553);  // 2024-03-05 14:22:33 UTC
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     TempHome home;
@@ -333,7 +325,7 @@ TEST(state_file_test, unloadable_file_is_kept_aside_before_the_first_save) {
 }
 
 TEST(state_file_test, kept_aside_copy_never_replaces_an_earlier_one) {
-  FixedClock clock(1709648553);
+  test::FixedClock clock(1709648553);
   TempHome home;
   const std::string taken = home.data_file("state.json.unreadable-20240305-142233");
   write_file(taken, "earlier copy");
@@ -347,7 +339,7 @@ TEST(state_file_test, kept_aside_copy_never_replaces_an_earlier_one) {
 }
 
 TEST(state_file_test, unloadable_file_survives_a_failed_first_save) {
-  FixedClock clock(1709648553);
+  test::FixedClock clock(1709648553);
   TempHome home;
   write_file(state_path(home), "not json");
   ASSERT_EQ(load_state(), default_app_state());

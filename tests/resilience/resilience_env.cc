@@ -14,35 +14,6 @@
 
 namespace hv::test {
 
-namespace {
-constexpr const char* kDesktopVariables[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS",
-                                             "DISPLAY", "WAYLAND_DISPLAY"};
-}  // namespace
-
-QuietDesktop::QuietDesktop(const std::string& root) {
-  for (const char* name : kDesktopVariables) {
-    const char* old = std::getenv(name);
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-  }
-  std::string empty = root + "/no-applications";
-  std::filesystem::create_directories(empty);
-  for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
-    set_env(name, empty);
-  }
-  set_env("DISPLAY", std::nullopt);
-  set_env("WAYLAND_DISPLAY", std::nullopt);
-}
-
-QuietDesktop::~QuietDesktop() {
-  for (const auto& [name, value] : saved_) set_env(name.c_str(), value);
-}
-
-FixedClock::FixedClock(std::time_t now) {
-  set_clock_for_tests([now] { return now; });
-}
-
-FixedClock::~FixedClock() { set_clock_for_tests({}); }
-
 json::Value json_of(std::string_view text) {
   auto parsed = json::parse(text);
   EXPECT_TRUE(parsed.has_value()) << text;

@@ -10,32 +10,10 @@
 #include "platform/json.h"
 #include "platform/result.h"
 #include "records/records.h"
+#include "support/fixed_clock.h"
+#include "support/quiet_desktop.h"
 
 namespace hv::test {
-
-// Leaves the desktop no application to open anything with (empty XDG data
-// and config folders under root, no display), so that a receipt export never
-// starts a program; puts the environment back when it goes out of scope.
-class QuietDesktop {
- public:
-  explicit QuietDesktop(const std::string& root);
-  ~QuietDesktop();
-  QuietDesktop(const QuietDesktop&) = delete;
-  QuietDesktop& operator=(const QuietDesktop&) = delete;
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-// Holds the program's clock at one moment while it lives, so that two runs
-// of a command stamp the same times.
-class FixedClock {
- public:
-  explicit FixedClock(std::time_t now);
-  ~FixedClock();
-  FixedClock(const FixedClock&) = delete;
-  FixedClock& operator=(const FixedClock&) = delete;
-};
 
 // 2024-03-05 10:07:30 UTC.
 inline constexpr std::time_t kFixedNow = 1709633250;

@@ -9,6 +9,7 @@
 #include "platform/json_writer.h"
 #include "records/state_file.h"
 #include "site/fake_site.h"
+#include "support/fixed_clock.h"
 #include "support/temp_home.h"
 #include "workspace/figures.h"
 #include "workspace/workspace.h"
@@ -28,14 +29,6 @@ const std::string kIdentity =
     "Non. Lorvisse n'a pas de carte T Hoguet. Elle est l'agente IA immobilière de Halvemont : "
     "estimation, lecture de dossier locatif, quittances pédagogiques. Le courtage crédit, c'est "
     "Naelis Vennic — VENNIC COURTAGE, SIREN 587302214, ORIAS 40417733 (MIOBSP + MIA).";
-
-class FixedClock {
- public:
-  FixedClock() {
-    set_clock_for_tests([] { return kMarch15; });
-  }
-  ~FixedClock() { set_clock_for_tests(nullptr); }
-};
 
 Bien bien(std::string id, std::string nom, double prix_achat) {
   Bien b;
@@ -65,7 +58,7 @@ AppState portfolio() {
 }
 
 TEST(assistant_test, answers_the_four_prompt_buttons) {
-  FixedClock clock;
+  test::FixedClock clock(kMarch15);
   const AppState state = portfolio();
   struct Case {
     const char* question;
@@ -91,7 +84,7 @@ TEST(assistant_test, answers_the_four_prompt_buttons) {
 }
 
 TEST(assistant_test, first_matching_keyword_group_wins_whatever_the_case) {
-  FixedClock clock;
+  test::FixedClock clock(kMarch15);
   const AppState state = portfolio();
   const std::string vacancy = local_answer(state, "vacant");
   struct Case {
@@ -117,7 +110,7 @@ TEST(assistant_test, first_matching_keyword_group_wins_whatever_the_case) {
 }
 
 TEST(assistant_test, gives_the_empty_forms_of_each_answer) {
-  FixedClock clock;
+  test::FixedClock clock(kMarch15);
   AppState state;
   EXPECT_EQ(local_answer(state, "brief"), portfolio_reading(state));
   EXPECT_EQ(local_answer(state, "vide"), "Aucun vacant sur ce poste.");
@@ -128,7 +121,7 @@ TEST(assistant_test, gives_the_empty_forms_of_each_answer) {
 }
 
 TEST(assistant_test, same_id_properties_share_figures_and_the_first_price) {
-  FixedClock clock;
+  test::FixedClock clock(kMarch15);
   AppState state;
   state.biens = {bien("b1", "A", 100000), bien("b1", "B", 50000)};
   state.locataires = {tenant("b1", "Ana", 1000, 50)};
@@ -158,7 +151,7 @@ TEST(assistant_test, refuses_a_blank_message_and_changes_nothing) {
 
 TEST(assistant_test, answers_locally_without_a_token_and_saves_both_turns) {
   TempHome home;
-  FixedClock clock;
+  test::FixedClock clock(kMarch15);
   AppState state = portfolio();
   state.sync.token = "  ";
   state.sync.last_error = "kept";
@@ -198,7 +191,7 @@ TEST(assistant_test, asks_the_site_with_the_question_and_portfolio_alone) {
   TempHome home;
   FakeSiteTrust trust;
   FakeSite site;
-  FixedClock clock;
+  test::FixedClock clock(kMarch15);
   AppState state = portfolio();
   state.sync.base_url = site.base_url();
   state.sync.token = " tok-secret ";
@@ -251,7 +244,7 @@ TEST(assistant_test, a_site_failure_goes_into_last_error_and_the_answer_is_local
   TempHome home;
   FakeSiteTrust trust;
   FakeSite site;
-  FixedClock clock;
+  test::FixedClock clock(kMarch15);
   site.set_reply(std::string(kChat), fake_reply(500, "panne"));
   struct Case {
     const char* name;

@@ -10,6 +10,7 @@
 #include "records/state_file.h"
 #include "records/value_form.h"
 #include "site/fake_site.h"
+#include "support/fixed_clock.h"
 #include "support/temp_home.h"
 #include "workspace/figures.h"
 #include "workspace/workspace.h"
@@ -27,16 +28,6 @@ constexpr std::string_view kSnapshot = "/api/desktop/zelvo/snapshot";
 constexpr std::string_view kCockpit = "/api/desktop/zelvo/lorvisse/cockpit";
 constexpr std::time_t k1030 = 1773570600;  // 2026-03-15 10:30 UTC
 constexpr std::time_t k1145 = 1773575100;  // 2026-03-15 11:45 UTC
-
-// Sets the clock for one test and gives the system's back after.
-class FixedClock {
- public:
-  explicit FixedClock(std::time_t t) { set(t); }
-  ~FixedClock() { set_clock_for_tests(nullptr); }
-  void set(std::time_t t) {
-    set_clock_for_tests([t] { return t; });
-  }
-};
 
 // A small portfolio linked to the fake site.
 AppState linked_state(const FakeSite& site) {
@@ -101,7 +92,7 @@ TEST(link_commands_test, ping_records_a_failure_then_a_success) {
   TempHome home;
   FakeSiteTrust trust;
   FakeSite site;
-  FixedClock clock(k1030);
+  test::FixedClock clock(k1030);
   AppState state = linked_state(site);
   state.sync.last_ping = "earlier";
   site.set_reply(std::string(kPing), fake_reply(500, "boom"));
@@ -134,7 +125,7 @@ TEST(link_commands_test, push_sends_the_portfolio_without_link_settings_or_conve
   TempHome home;
   FakeSiteTrust trust;
   FakeSite site;
-  FixedClock clock(k1030);
+  test::FixedClock clock(k1030);
   AppState state = linked_state(site);
   state.sync.last_error = "old failure";
   site.set_reply(std::string(kSnapshot), fake_reply(200, R"({"saved":true})"));
@@ -187,7 +178,7 @@ struct PullCase {
 TEST(link_commands_test, pull_applies_each_readable_part_on_its_own) {
   FakeSiteTrust trust;
   FakeSite site;
-  FixedClock clock(k1030);
+  test::FixedClock clock(k1030);
   const std::string bien = R"({"id":"b9","nom":"Loft"})";
   const std::string tenant = R"({"id":"l9","bien_id":"b9","nom":"Zoé"})";
   const PullCase cases[] = {

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/json_reader.h"
 #include "records/state_file.h"
+#include "support/fixed_clock.h"
 #include "support/temp_home.h"
 #include "workspace/dispatcher.h"
 
@@ -24,21 +25,6 @@ constexpr std::time_t k20240305_1200_10 = 1709640010;
 constexpr std::time_t k20240305_1200_50 = 1709640050;
 constexpr std::time_t k20240305_1200_59 = 1709640059;
 constexpr std::time_t k20240305_1201_10 = 1709640070;
-
-// Holds the clock at a moment the test sets, and gives the system clock back.
-class TestClock {
- public:
-  explicit TestClock(std::time_t now) : now_(now) {
-    set_clock_for_tests([this] { return now_; });
-  }
-  ~TestClock() { set_clock_for_tests({}); }
-  TestClock(const TestClock&) = delete;
-  TestClock& operator=(const TestClock&) = delete;
-  void set(std::time_t now) { now_ = now; }
-
- private:
-  std::time_t now_;
-};
 
 // A small portfolio with every list filled, and link settings and a chat that
 // must never reach a backup.
@@ -185,7 +171,7 @@ json::Value raw_args(std::string raw) {
 
 TEST(backups_test, writes_pretty_backup_with_keys_in_byte_order) {
   test::TempHome home;
-  TestClock clock(k20240305_1007_30);
+  test::FixedClock clock(k20240305_1007_30);
   auto path = export_backup(sample_state());
   ASSERT_TRUE(path.has_value()) << path.error();
   EXPECT_EQ(*path, backups_dir(home) + "/halvemont-desktop-20240305-1007.json");
@@ -194,7 +180,7 @@ TEST(backups_test, writes_pretty_backup_with_keys_in_byte_order) {
 
 TEST(backups_test, empty_portfolio_writes_empty_lists) {
   test::TempHome home;
-  TestClock clock(k20240305_1007_30);
+  test::FixedClock clock(k20240305_1007_30);
   auto path = export_backup(AppState{});
   ASSERT_TRUE(path.has_value()) << path.error();
   std::string text = test::read_file(*path).value_or("");
@@ -220,7 +206,7 @@ TEST(backups_test, name_and_exported_at_come_from_two_clock_readings) {
 
 TEST(backups_test, exports_in_one_minute_share_one_file) {
   test::TempHome home;
-  TestClock clock(k20240305_1200_10);
+  test::FixedClock clock(k20240305_1200_10);
   AppState state = sample_state();
   ASSERT_TRUE(export_backup(state).has_value());
   clock.set(k20240305_1200_50);
@@ -241,7 +227,7 @@ TEST(backups_test, exports_in_one_minute_share_one_file) {
 
 TEST(backups_test, backup_holds_no_link_settings_or_chat) {
   test::TempHome home;
-  TestClock clock(k20240305_1007_30);
+  test::FixedClock clock(k20240305_1007_30);
   auto path = export_backup(sample_state());
   ASSERT_TRUE(path.has_value()) << path.error();
   std::string text = test::read_file(*path).value_or("");
@@ -254,7 +240,7 @@ TEST(backups_test, backup_holds_no_link_settings_or_chat) {
 
 TEST(backups_test, backups_folder_that_is_a_file_fails) {
   test::TempHome home;
-  TestClock clock(k20240305_1007_30);
+  test::FixedClock clock(k20240305_1007_30);
   test::write_file(backups_dir(home), "not a folder");
   auto path = export_backup(sample_state());
   ASSERT_FALSE(path.has_value());
@@ -263,7 +249,7 @@ TEST(backups_test, backups_folder_that_is_a_file_fails) {
 
 TEST(backups_test, unwritable_backup_file_fails) {
   test::TempHome home;
-  TestClock clock(k20240305_1007_30);
+  test::FixedClock clock(k20240305_1007_30);
   stdfs::create_directories(backups_dir(home) + "/halvemont-desktop-20240305-1007.json");
   auto path = export_backup(sample_state());
   ASSERT_FALSE(path.has_value());
@@ -272,7 +258,7 @@ TEST(backups_test, unwritable_backup_file_fails) {
 
 TEST(backups_test, a_failed_export_keeps_the_earlier_backup_of_the_same_minute) {
   test::TempHome home;
-  TestClock clock(k20240305_1200_10);
+  test::FixedClock clock(k20240305_1200_10);
   AppState state = sample_state();
   auto first = export_backup(state);
   ASSERT_TRUE(first.has_value()) << first.error();
@@ -289,7 +275,7 @@ TEST(backups_test, a_failed_export_keeps_the_earlier_backup_of_the_same_minute) 
 
 TEST(backups_test, round_trip_through_the_dispatcher_restores_the_portfolio) {
   test::TempHome home;
-  TestClock clock(k20240305_1007_30);
+  test::FixedClock clock(k20240305_1007_30);
   Held held;
   held.state = sample_state();
   auto path = answer_call(held, "export_backup", json::Value(json::Object{}));

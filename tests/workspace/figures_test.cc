@@ -9,29 +9,10 @@
 
 #include "platform/clock.h"
 #include "platform/json_writer.h"
+#include "support/fixed_clock.h"
 
 namespace hv {
 namespace {
-
-// Fixes "now" at the given UTC moment for one test and puts the system
-// clock back afterwards.
-class FixedClock {
- public:
-  FixedClock(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    const std::time_t t = timegm(&tm);
-    set_clock_for_tests([t] { return t; });
-  }
-  ~FixedClock() { set_clock_for_tests({}); }
-  FixedClock(const FixedClock&) = delete;
-  FixedClock& operator=(const FixedClock&) = delete;
-};
 
 Bien bien(std::string id, std::string nom, double credit = 0, double prix = 0) {
   Bien b;
@@ -91,7 +72,7 @@ std::vector<std::string> unpaid_ids(const AppState& s) {
 }
 
 TEST(figures_test, now_utc_text_has_minutes_and_no_seconds) {
-  FixedClock clock(2025, 3, 7, 14, 5, 59);
+  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 14, 5, 59));
   EXPECT_EQ(now_utc_text(), "2025-03-07 14:05 UTC");
 }
 
@@ -152,7 +133,7 @@ TEST(figures_test, cashflow_and_yield_of_the_worked_example) {
 }
 
 TEST(figures_test, inactive_tenant_counts_for_nothing) {
-  FixedClock clock(2025, 3, 7);
+  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState s = lyon_state();
   s.locataires[0].actif = false;
   EXPECT_EQ(cashflow_bien(s, "b1"), -500.0);
@@ -202,7 +183,7 @@ TEST(figures_test, which_payments_settle_the_month) {
       {"another tenant", {payment("l2", 3, 2025, "paye")}, true},
       {"for another property still settles", {payment("l1", 3, 2025, "paye", "elsewhere")}, false},
   };
-  FixedClock clock(2025, 3, 31, 23, 59);
+  test::FixedClock clock(test::utc_seconds(2025, 3, 31, 23, 59));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AppState s = lyon_state();
@@ -212,7 +193,7 @@ TEST(figures_test, which_payments_settle_the_month) {
 }
 
 TEST(figures_test, unpaid_rent_of_a_tenant_whose_property_is_missing) {
-  FixedClock clock(2025, 3, 7);
+  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState s = lyon_state();
   s.locataires.push_back(tenant("l2", "nowhere", "Martin", 400.5, 0.25));
   const std::vector<UnpaidRent> unpaid = unpaid_this_month(s);
@@ -225,7 +206,7 @@ TEST(figures_test, unpaid_rent_of_a_tenant_whose_property_is_missing) {
 }
 
 TEST(figures_test, unpaid_rents_follow_tenant_order_with_the_first_property_name) {
-  FixedClock clock(2025, 3, 7);
+  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.biens = {bien("b1", "Premier"), bien("b1", "Doublon")};
   s.locataires = {tenant("z", "b1", "Zoé", 1), tenant("a", "b1", "Anne", 2)};
@@ -234,7 +215,7 @@ TEST(figures_test, unpaid_rents_follow_tenant_order_with_the_first_property_name
 }
 
 TEST(figures_test, properties_sharing_an_id_use_the_first_loan_and_count_twice) {
-  FixedClock clock(2025, 3, 7);
+  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.bailleur.nom = "Mme Roux";
   s.biens = {bien("b1", "A", 100), bien("b1", "B", 999)};
@@ -256,7 +237,7 @@ TEST(figures_test, vacant_names_keep_list_order_and_duplicates) {
 }
 
 TEST(figures_test, next_action_takes_the_first_rule_that_holds) {
-  FixedClock clock(2025, 3, 7);
+  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState paid = lyon_state();
   paid.paiements = {payment("l1", 3, 2025, "paye")};
   AppState no_landlord = paid;
@@ -282,7 +263,7 @@ TEST(figures_test, next_action_takes_the_first_rule_that_holds) {
 }
 
 TEST(figures_test, reading_and_summary_of_an_empty_state) {
-  FixedClock clock(2025, 3, 7);
+  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   const AppState s;
   EXPECT_EQ(portfolio_reading(s),
             "Je lis le poste : 0 bien(s), cash-flow 0 €/mois. Vacants : aucun. Loyers du mois non "
@@ -305,7 +286,7 @@ AppState mixed_state() {
 }
 
 TEST(figures_test, reading_of_a_mixed_portfolio) {
-  FixedClock clock(2025, 3, 7);
+  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   EXPECT_EQ(portfolio_reading(mixed_state()),
             "Je lis le poste : 2 bien(s), cash-flow -150 €/mois. Vacants : Studio. Loyers du mois "
             "non saisis : Durand (650 €), Martin (400 €). Je n'ai pas de carte Hoguet. Le crédit, "
@@ -313,7 +294,7 @@ TEST(figures_test, reading_of_a_mixed_portfolio) {
 }
 
 TEST(figures_test, summary_of_a_mixed_portfolio_keeps_the_landlord_as_stored) {
-  FixedClock clock(2025, 3, 7);
+  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   EXPECT_EQ(json::write_compact(local_portfolio(mixed_state())),
             R"({"bailleur":"  Mme Roux ","cashflow_mensuel":-150.0,"nb_biens":2,)"
             R"("next_action":"relancer_vacants",)"
@@ -322,7 +303,7 @@ TEST(figures_test, summary_of_a_mixed_portfolio_keeps_the_landlord_as_stored) {
 }
 
 TEST(figures_test, summary_writes_an_overflowing_cashflow_as_null) {
-  FixedClock clock(2025, 3, 7);
+  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.bailleur.nom = "Mme Roux";
   s.biens = {bien("b1", "A", -1.7e308), bien("b2", "B", -1.7e308)};
@@ -348,10 +329,10 @@ TEST(figures_test, month_bound_figures_follow_the_clock) {
   AppState s = lyon_state();
   s.paiements = {payment("l1", 12, 2024, "paye")};
   {
-    FixedClock clock(2024, 12, 31, 23, 59, 59);
+    test::FixedClock clock(test::utc_seconds(2024, 12, 31, 23, 59, 59));
     EXPECT_TRUE(unpaid_this_month(s).empty());
   }
-  FixedClock clock(2025, 1, 1, 0, 0, 0);
+  test::FixedClock clock(test::utc_seconds(2025, 1, 1, 0, 0, 0));
   EXPECT_EQ(unpaid_ids(s), std::vector<std::string>{"l1"});
 }
 

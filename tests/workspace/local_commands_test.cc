@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "records/state_text_reader.h"
+#include "support/fixed_clock.h"
 #include "support/temp_home.h"
 
 namespace hv {
@@ -13,14 +14,6 @@ namespace {
 
 // 2026-03-15 10:30:00 UTC.
 constexpr std::time_t kNow = 1773570600;
-
-class FixedClock {
- public:
-  explicit FixedClock(std::time_t t) {
-    set_clock_for_tests([t] { return t; });
-  }
-  ~FixedClock() { set_clock_for_tests({}); }
-};
 
 Bien bien(std::string id, std::string nom) {
   Bien b;
@@ -139,7 +132,7 @@ TEST(local_commands_test, save_locataire_requires_name_and_property_and_activate
 
 TEST(local_commands_test, end_locataire_dates_the_end_once) {
   test::TempHome home;
-  FixedClock clock(kNow);
+  test::FixedClock clock(kNow);
   AppState state;
   state.locataires = {tenant("t1", "b1", "A"), tenant("t2", "b1", "B")};
   state.locataires[1].date_sortie = "  ";
@@ -147,7 +140,7 @@ TEST(local_commands_test, end_locataire_dates_the_end_once) {
   EXPECT_FALSE(state.locataires[0].actif);
   EXPECT_EQ(state.locataires[0].date_sortie, "2026-03-15");
   {
-    FixedClock later(kNow + 86400 * 40);
+    test::FixedClock later(kNow + 86400 * 40);
     ASSERT_TRUE(end_locataire(state, "t1").has_value());
     ASSERT_TRUE(end_locataire(state, "t2").has_value());
   }
@@ -165,7 +158,7 @@ TEST(local_commands_test, mark_paid_twice_keeps_one_payment_and_its_id) {
   state.locataires = {tenant("t1", "b1", "A")};
   state.locataires[0].actif = false;  // an ended tenant is paid like any other
   {
-    FixedClock clock(kNow);
+    test::FixedClock clock(kNow);
     ASSERT_TRUE(mark_paid(state, "t1", 13, 2026).has_value());
   }
   ASSERT_EQ(state.paiements.size(), 1u);
@@ -176,7 +169,7 @@ TEST(local_commands_test, mark_paid_twice_keeps_one_payment_and_its_id) {
 
   state.locataires[0].loyer = 700;
   {
-    FixedClock clock(kNow + 120);
+    test::FixedClock clock(kNow + 120);
     ASSERT_TRUE(mark_paid(state, "t1", 13, 2026).has_value());
   }
   ASSERT_EQ(state.paiements.size(), 1u);
@@ -203,7 +196,7 @@ TEST(local_commands_test, mark_paid_refuses_an_amount_that_overflows) {
 
 TEST(local_commands_test, save_paiement_upserts_by_tenant_month_and_year) {
   test::TempHome home;
-  FixedClock clock(kNow);
+  test::FixedClock clock(kNow);
   AppState state;
   ASSERT_TRUE(
       save_paiement(

@@ -1,7 +1,6 @@
 #include "workspace/receipts.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <optional>
@@ -10,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/quiet_desktop.h"
 #include "support/temp_home.h"
 #include "workspace/dispatcher.h"
 
@@ -19,34 +19,15 @@ namespace {
 namespace stdfs = std::filesystem;
 
 // A temporary HOME in which the desktop finds no application to open
-// anything with, so that no test ever starts a browser; puts the environment
-// back afterwards.
+// anything with, so that no test ever starts a browser.
 class QuietHome {
  public:
-  QuietHome() {
-    for (const char* name : kNames) {
-      const char* old = getenv(name);
-      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    }
-    std::string empty = home_.root() + "/empty";
-    stdfs::create_directories(empty);
-    for (const char* name : {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
-      test::set_env(name, empty);
-    }
-    test::set_env("DISPLAY", std::nullopt);
-    test::set_env("WAYLAND_DISPLAY", std::nullopt);
-  }
-  ~QuietHome() {
-    for (const auto& [name, value] : saved_) test::set_env(name.c_str(), value);
-  }
   const test::TempHome& home() const { return home_; }
   std::string exports() const { return home_.data_file("exports"); }
 
  private:
-  static constexpr const char* kNames[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS",
-                                           "DISPLAY", "WAYLAND_DISPLAY"};
   test::TempHome home_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  test::QuietDesktop desktop_{home_.root()};
 };
 
 constexpr const char* kPaymentId = "0f8c2a9e-1b2c-4d5e-8f90-123456789abc";

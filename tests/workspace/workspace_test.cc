@@ -13,33 +13,12 @@
 #include "platform/json_writer.h"
 #include "platform/unicode.h"
 #include "records/value_form.h"
+#include "support/fixed_clock.h"
 #include "support/temp_home.h"
 #include "workspace/figures.h"
 
 namespace hv {
 namespace {
-
-std::time_t utc_seconds(int year, int month, int day, int hour = 12, int minute = 0) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  return timegm(&tm);
-}
-
-// Fixes "now" for one test and puts the system clock back afterwards.
-class FixedClock {
- public:
-  FixedClock(int year, int month, int day) {
-    const std::time_t t = utc_seconds(year, month, day);
-    set_clock_for_tests([t] { return t; });
-  }
-  ~FixedClock() { set_clock_for_tests({}); }
-  FixedClock(const FixedClock&) = delete;
-  FixedClock& operator=(const FixedClock&) = delete;
-};
 
 Bien bien(std::string id, std::string nom, double prix = 0) {
   Bien b;
@@ -88,7 +67,7 @@ std::vector<bool> paid_months(const json::Value& ws, size_t row) {
 
 TEST(workspace_test, empty_state_gives_the_whole_expected_object) {
   test::TempHome home;
-  FixedClock clock(2025, 3, 7);
+  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   const std::string expected =
       R"({"bailleur":{"adresse":"","code_postal":"","email":"","nom":"","telephone":"",)"
       R"("ville":""},"biens":[],"brief":"Je lis le poste : 0 bien(s), cash-flow 0 €/mois. )"
@@ -119,7 +98,7 @@ TEST(workspace_test, token_is_only_present_or_not) {
       {"real token", "hvtok_Secret-4821", true},
       {"real token with spaces around", "  hvtok_Secret-4821 ", true},
   };
-  FixedClock clock(2025, 3, 7);
+  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AppState s;
@@ -133,7 +112,7 @@ TEST(workspace_test, token_is_only_present_or_not) {
 }
 
 TEST(workspace_test, vacant_property_entry_and_its_yield) {
-  FixedClock clock(2025, 3, 7);
+  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.biens = {bien("b1", "Studio", 100000), bien("b2", "Garage", 0)};
   const json::Value ws = build_workspace(s);
@@ -146,7 +125,7 @@ TEST(workspace_test, vacant_property_entry_and_its_yield) {
 }
 
 TEST(workspace_test, property_entry_of_a_let_property) {
-  FixedClock clock(2025, 3, 7);
+  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.biens = {bien("b1", "T2 Lyon", 130000)};
   s.biens[0].credit_mensualite = 400;
@@ -161,7 +140,7 @@ TEST(workspace_test, property_entry_of_a_let_property) {
 }
 
 TEST(workspace_test, non_finite_figures_are_null) {
-  FixedClock clock(2025, 3, 7);
+  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.biens = {bien("b1", "T2", 1000)};
   s.biens[0].surface = std::numeric_limits<double>::infinity();
@@ -178,7 +157,7 @@ TEST(workspace_test, non_finite_figures_are_null) {
 }
 
 TEST(workspace_test, inactive_tenant_has_no_calendar_row_and_occupies_nothing) {
-  FixedClock clock(2025, 3, 7);
+  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.biens = {bien("b1", "Studio")};
   s.locataires = {tenant("l1", "b1", "Parti", false)};
@@ -208,7 +187,7 @@ TEST(workspace_test, calendar_cells_of_the_current_year) {
        {}},
       {"another tenant's payment", {payment("l2", 4, 2025, "paye")}, {}},
   };
-  FixedClock clock(2025, 3, 7);
+  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AppState s;
@@ -223,7 +202,7 @@ TEST(workspace_test, calendar_cells_of_the_current_year) {
 }
 
 TEST(workspace_test, calendar_row_and_unpaid_entry_of_a_tenant_without_property) {
-  FixedClock clock(2025, 3, 7);
+  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.locataires = {tenant("l1", "nowhere", "Martin")};
   const json::Value ws = build_workspace(s);
@@ -237,7 +216,7 @@ TEST(workspace_test, calendar_row_and_unpaid_entry_of_a_tenant_without_property)
 }
 
 TEST(workspace_test, today_names_the_current_utc_month) {
-  FixedClock clock(2026, 8, 31);
+  test::FixedClock clock(test::utc_seconds(2026, 8, 31, 12));
   const json::Value ws = build_workspace(AppState{});
   EXPECT_EQ(json::write_compact(member(ws, "today")),
             R"({"month":8,"month_name":"août","unpaid":[],"vacants":[],"year":2026})");
@@ -481,11 +460,11 @@ AppState random_portfolio(std::mt19937& rng) {
 TEST(workspace_test, indexed_figures_equal_the_plain_nested_scans) {
   test::TempHome home;
   std::mt19937 rng(20250307);
+  test::FixedClock clock(0);
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
     const int month = 1 + round % 12;
-    const std::time_t now = utc_seconds(2025, month, 15);
-    set_clock_for_tests([now] { return now; });
+    clock.set(test::utc_seconds(2025, month, 15, 12));
     const AppState s = random_portfolio(rng);
     const std::string expected = json::write_compact(
         ref_workspace(s, home.data_dir(), static_cast<std::uint32_t>(month), 2025));
@@ -498,7 +477,6 @@ TEST(workspace_test, indexed_figures_equal_the_plain_nested_scans) {
                 json::write_compact(ref_number(ref_cashflow(s, b.id))));
     }
   }
-  set_clock_for_tests({});
 }
 
 }  // namespace
