@@ -10,6 +10,7 @@
 #include "platform/json.h"
 #include "platform/result.h"
 #include "records/records.h"
+#include "support/answer_text.h"
 #include "support/fixed_clock.h"
 #include "support/quiet_desktop.h"
 
@@ -17,13 +18,6 @@ namespace hv::test {
 
 // 2024-03-05 10:07:30 UTC.
 inline constexpr std::time_t kFixedNow = 1709633250;
-
-// Parses the JSON text of a test's arguments; fails the test when it does not
-// read.
-json::Value json_of(std::string_view text);
-
-// One answer as a line: "ok " and the compact value, or "err " and the text.
-std::string answer_line(const Result<json::Value>& answer);
 
 // A small portfolio with one of every record, no token and link settings
 // that the site commands would change.

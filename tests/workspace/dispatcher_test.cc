@@ -4,22 +4,16 @@
 
 #include <stdexcept>
 
-#include "platform/json_reader.h"
-#include "platform/json_writer.h"
+#include "support/answer_text.h"
 #include "support/temp_home.h"
 
 namespace hv {
 namespace {
 
-json::Value args_of(std::string_view text) {
-  auto parsed = json::parse(text);
-  EXPECT_TRUE(parsed.has_value()) << text;
-  return parsed ? std::move(parsed).value() : json::Value();
-}
+using test::json_of;
 
 std::string answer_text(Held& held, std::string_view name, std::string_view args) {
-  Result<json::Value> r = answer_call(held, name, args_of(args));
-  return r ? "ok " + json::write_compact(*r) : "err " + r.error();
+  return test::answer_line(answer_call(held, name, json_of(args)));
 }
 
 TEST(dispatcher_test, unknown_names_are_not_handled) {
@@ -27,7 +21,7 @@ TEST(dispatcher_test, unknown_names_are_not_handled) {
   Held held;
   for (std::string_view name : {"Load_workspace", "save", "", "load_workspace "}) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(invoke_handler(held, name, args_of("{}")).has_value());
+    EXPECT_FALSE(invoke_handler(held, name, json_of("{}")).has_value());
     EXPECT_EQ(answer_text(held, name, "{}"), "err Command " + std::string(name) + " not found");
   }
 }
@@ -44,7 +38,7 @@ TEST(dispatcher_test, handles_exactly_the_twenty_one_commands) {
                          "fetch_brief"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(invoke_handler(held, name, args_of("{}")).has_value());
+    EXPECT_TRUE(invoke_handler(held, name, json_of("{}")).has_value());
   }
 }
 
