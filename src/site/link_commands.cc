@@ -4,11 +4,12 @@
 #include <utility>
 
 #include "platform/unicode.h"
+#include "records/portfolio_parts.h"
 #include "records/state_file.h"
-#include "records/value_form.h"
 #include "records/value_reader.h"
 #include "site/site_client.h"
 #include "workspace/figures.h"
+#include "workspace/local_commands.h"
 #include "workspace/workspace.h"
 
 namespace hv {
@@ -17,11 +18,6 @@ namespace {
 constexpr std::string_view kPingPath = "/api/desktop/zelvo/ping";
 constexpr std::string_view kSnapshotPath = "/api/desktop/zelvo/snapshot";
 constexpr std::string_view kCockpitPath = "/api/desktop/zelvo/lorvisse/cockpit";
-
-Result<json::Value> saved_workspace(const AppState& state) {
-  if (Status saved = save_state(state); !saved) return fail(saved.error());
-  return build_workspace(state);
-}
 
 // The common ending of ping and push: record the outcome in the link status,
 // save, and answer with the outcome unless the save failed.
@@ -37,30 +33,11 @@ Result<json::Value> record_outcome(AppState& state, Result<json::Value> outcome,
   return outcome;
 }
 
-// The reply's member under key, taken out of it; a missing member, or a reply
-// that is not an object, gives fallback.
-json::Value take_member(json::Value& reply, std::string_view key, json::Value fallback) {
-  if (!reply.is_object()) return fallback;
-  json::Value* member = reply.as_object().find(key);
-  if (member == nullptr) return fallback;
-  return std::move(*member);
-}
-
-// Reads one list part into target when it reads; nothing changes otherwise.
-template <typename T, typename Reader>
-void apply_list(json::Value& reply, std::string_view key, std::vector<T>& target, Reader read) {
-  auto list = read(take_member(reply, key, json::Array{}));
-  if (list) target = std::move(*list);
-}
-
 void merge_snapshot(AppState& state, json::Value& reply) {
+  // An empty list of properties never replaces the local ones.
   auto biens = biens_from_value(take_member(reply, "biens", json::Array{}));
   if (biens && !biens->empty()) state.biens = std::move(*biens);
-  apply_list(reply, "locataires", state.locataires, locataires_from_value);
-  apply_list(reply, "paiements", state.paiements, paiements_from_value);
-  apply_list(reply, "charges", state.charges, charges_from_value);
-  auto bailleur = bailleur_from_value(take_member(reply, "bailleur", json::Object{}));
-  if (bailleur && !is_blank(bailleur->nom)) state.bailleur = std::move(*bailleur);
+  apply_portfolio_parts(state, reply);
 }
 
 bool says_empty(const json::Value& reply) {
@@ -75,7 +52,7 @@ Result<json::Value> save_sync(AppState& state, const std::string& base_url,
   state.sync.base_url = std::string(trim_white_space(base_url));
   std::string_view trimmed_token = trim_white_space(token);
   if (!trimmed_token.empty()) state.sync.token = std::string(trimmed_token);
-  return saved_workspace(state);
+  return save_and_answer(state);
 }
 
 Result<json::Value> ping_site(AppState& state) {
@@ -95,7 +72,7 @@ Result<json::Value> pull_snapshot(AppState& state) {
   if (says_empty(*reply)) return build_workspace(state);
   merge_snapshot(state, *reply);
   state.sync.last_sync = now_utc_text();
-  return saved_workspace(state);
+  return save_and_answer(state);
 }
 
 Result<json::Value> fetch_brief(AppState& state) {
@@ -104,15 +81,7 @@ Result<json::Value> fetch_brief(AppState& state) {
   return offline_brief(state);
 }
 
-json::Value snapshot_value(const AppState& state) {
-  json::Object snapshot;
-  snapshot.set("bailleur", bailleur_to_value(state.bailleur));
-  snapshot.set("biens", biens_to_value(state.biens));
-  snapshot.set("charges", charges_to_value(state.charges));
-  snapshot.set("locataires", locataires_to_value(state.locataires));
-  snapshot.set("paiements", paiements_to_value(state.paiements));
-  return snapshot;
-}
+json::Value snapshot_value(const AppState& state) { return portfolio_records_object(state); }
 
 json::Value offline_brief(const AppState& state) {
   json::Object brief;
