@@ -15,4 +15,12 @@ struct PageAsset {
 // The page's files, embedded at build time.
 const std::vector<PageAsset>& page_assets();
 
+// The embedded file of that name ("main.js"), or null.
+inline const PageAsset* find_page_asset(std::string_view name) {
+  for (const PageAsset& asset : page_assets()) {
+    if (asset.name == name) return &asset;
+  }
+  return nullptr;
+}
+
 }  // namespace hv

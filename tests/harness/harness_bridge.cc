@@ -26,13 +26,6 @@ constexpr std::string_view kBridgeScript = R"js(window.__HALVEMONT__ = Object.fr
 });
 )js";
 
-const PageAsset* find_asset(std::string_view name) {
-  for (const PageAsset& asset : page_assets()) {
-    if (asset.name == name) return &asset;
-  }
-  return nullptr;
-}
-
 std::string with_bridge(std::string_view html) {
   std::string page(html);
   const std::string tag = "<script src=\"/bridge.js\"></script>";
@@ -53,7 +46,7 @@ std::optional<HttpAnswer> serve_page_file(std::string_view path) {
     return HttpAnswer{200, "text/javascript; charset=utf-8", std::string(kBridgeScript)};
   }
   std::string_view name = path == "/" ? "index.html" : path.substr(path.empty() ? 0 : 1);
-  const PageAsset* asset = find_asset(name);
+  const PageAsset* asset = find_page_asset(name);
   if (asset == nullptr) return std::nullopt;
   std::string body = name == "index.html" ? with_bridge(asset->bytes) : std::string(asset->bytes);
   return HttpAnswer{200, std::string(asset->mime_type), std::move(body)};

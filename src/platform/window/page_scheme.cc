@@ -45,10 +45,7 @@ const PageAsset* page_asset_for_uri(std::string_view uri) {
   if (!is_page_uri(uri)) return nullptr;
   std::string_view name = uri.substr(kPagePrefix.size());
   name = name.substr(0, name.find_first_of("?#"));
-  for (const PageAsset& asset : page_assets()) {
-    if (asset.name == name) return &asset;
-  }
-  return nullptr;
+  return find_page_asset(name);
 }
 
 void register_page_scheme(WebKitWebContext* context) {
