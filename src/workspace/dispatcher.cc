@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 
+#include "platform/json_reader.h"
 #include "platform/memory_tuning.h"
 #include "records/state_file.h"
 #include "records/value_reader.h"
@@ -133,6 +134,26 @@ std::optional<Result<json::Value>> invoke_handler(Held& held, std::string_view n
     if (command.name == name) return command.run(held, CommandArgs(command.name, args));
   }
   return std::nullopt;
+}
+
+Result<CallMessage> read_call_message(std::string_view message_json) {
+  Result<json::Value> message = json::parse(message_json);
+  if (!message || !message->is_object() || message->find("cmd") == nullptr ||
+      !message->find("cmd")->is_string()) {
+    return fail("invalid call: expected {\"cmd\": NAME, \"args\": {...}}");
+  }
+  json::Object& fields = message->as_object();
+  CallMessage call{std::move(fields.find("cmd")->as_string()), json::Object{}};
+  if (json::Value* args = fields.find("args")) {
+    if (!args->is_object()) return fail("invalid call: args must be an object");
+    call.args = std::move(*args);
+  }
+  return call;
+}
+
+json::Value reply_envelope(Result<json::Value> answer) {
+  if (!answer) return json::Object{{"err", json::Value(std::move(answer).error())}};
+  return json::Object{{"ok", std::move(answer).value()}};
 }
 
 Result<json::Value> answer_call(Held& held, std::string_view name, const json::Value& args) {

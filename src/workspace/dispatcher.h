@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/json.h"
@@ -18,6 +19,19 @@ std::unique_ptr<Held> start_up();
 // text. Arguments are read before the lock is taken.
 std::optional<Result<json::Value>> invoke_handler(Held& held, std::string_view name,
                                                   const json::Value& args);
+
+// One call as a shell receives it from the page.
+struct CallMessage {
+  std::string cmd;
+  json::Value args;  // an object; {} when the message left it out
+};
+
+// Reads a call message {"cmd": NAME, "args": OBJECT}; fails with "invalid
+// call: ..." for a text that is not such an object.
+Result<CallMessage> read_call_message(std::string_view message_json);
+
+// The reply a shell hands back to the page: {"ok": RESULT} or {"err": TEXT}.
+json::Value reply_envelope(Result<json::Value> answer);
 
 // What the shell answers to any call: invoke_handler's answer, or
 // "Command NAME not found" for an unknown name. Never throws.

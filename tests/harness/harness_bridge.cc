@@ -1,6 +1,5 @@
 #include "harness_bridge.h"
 
-#include "platform/json_reader.h"
 #include "platform/json_writer.h"
 #include "platform/page_assets.h"
 #include "workspace/dispatcher.h"
@@ -53,21 +52,9 @@ std::optional<HttpAnswer> serve_page_file(std::string_view path) {
 }
 
 HttpAnswer serve_invoke(Held& held, std::string_view body) {
-  auto request = json::parse(body);
-  if (!request || !request->is_object())
-    return bad_request("expected {\"cmd\": ..., \"args\": {...}}");
-  const json::Value* cmd = request->find("cmd");
-  if (cmd == nullptr || !cmd->is_string()) return bad_request("cmd must be a string");
-  const json::Value* args = request->find("args");
-  if (args != nullptr && !args->is_object()) return bad_request("args must be an object");
-  static const json::Value kNoArgs{json::Object{}};
-  Result<json::Value> answer = answer_call(held, cmd->as_string(), args ? *args : kNoArgs);
-  json::Object reply;
-  if (answer) {
-    reply.set("ok", std::move(answer).value());
-  } else {
-    reply.set("err", json::Value(std::move(answer).error()));
-  }
+  Result<CallMessage> call = read_call_message(body);
+  if (!call) return bad_request(call.error());
+  json::Value reply = reply_envelope(answer_call(held, call->cmd, call->args));
   return HttpAnswer{200, "application/json; charset=utf-8", json::write_compact(reply)};
 }
 

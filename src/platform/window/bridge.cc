@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "platform/json_reader.h"
 #include "platform/json_writer.h"
 #include "platform/window/gobject_ptr.h"
 #include "platform/window/page_scheme.h"
@@ -44,10 +43,6 @@ constexpr std::string_view kBridgeScript = R"JS((() => {
 )JS";
 
 constexpr std::string_view kNotOurPage = "refused: calls are answered only for the embedded page";
-constexpr std::string_view kBadCall = "invalid call: expected {\"cmd\": NAME, \"args\": {...}}";
-constexpr std::string_view kBadArgs = "invalid call: args must be an object";
-
-json::Value envelope_err(std::string text) { return json::Object{{"err", std::move(text)}}; }
 
 gboolean on_message_with_reply(WebKitUserContentManager*, JSCValue* message,
                                WebKitScriptMessageReply* reply, gpointer data) {
@@ -69,17 +64,10 @@ std::string_view bridge_script() { return kBridgeScript; }
 
 json::Value answer_bridge_message(Held& held, std::string_view page_uri,
                                   std::string_view message_json) {
-  if (!is_page_uri(page_uri)) return envelope_err(std::string(kNotOurPage));
-  Result<json::Value> message = json::parse(message_json);
-  if (!message || !message->is_object()) return envelope_err(std::string(kBadCall));
-  const json::Value* cmd = message->find("cmd");
-  if (cmd == nullptr || !cmd->is_string()) return envelope_err(std::string(kBadCall));
-  static const json::Value kNoArgs = json::Object{};
-  const json::Value* args = message->find("args");
-  if (args != nullptr && !args->is_object()) return envelope_err(std::string(kBadArgs));
-  Result<json::Value> answer = answer_call(held, cmd->as_string(), args ? *args : kNoArgs);
-  if (!answer) return envelope_err(std::move(answer).error());
-  return json::Object{{"ok", std::move(answer).value()}};
+  if (!is_page_uri(page_uri)) return reply_envelope(fail(std::string(kNotOurPage)));
+  Result<CallMessage> call = read_call_message(message_json);
+  if (!call) return reply_envelope(fail(std::move(call).error()));
+  return reply_envelope(answer_call(held, call->cmd, call->args));
 }
 
 bool connect_bridge(WebKitUserContentManager* manager, BridgeLink* link) {
