@@ -232,11 +232,6 @@ bool Lexer::fail_at(ErrorCode code, const char* offending) {
   return false;
 }
 
-bool Lexer::fail_not_a_value() {
-  if (cur_ != end_ && (*cur_ == '+' || *cur_ == '.')) return fail(ErrorCode::invalid_number);
-  return fail(ErrorCode::expected_value);
-}
-
 bool Lexer::fail_consumed(std::string_view message) {
   error_ = with_position(message, text(), offset());
   return false;

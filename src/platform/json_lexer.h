@@ -115,9 +115,6 @@ class Lexer {
   // the text, the last byte). They return false for `return lex.fail(...)`.
   bool fail(ErrorCode code) { return fail_at(code, cur_); }
   bool fail_at(ErrorCode code, const char* offending);
-  // Fails at a byte that begins no value ("expected value"; a sign or point
-  // that begins no number gives "invalid number").
-  bool fail_not_a_value();
   // Records a fault detected after reading: the position is the last byte
   // consumed so far.
   bool fail_consumed(std::string_view message);
@@ -214,7 +211,9 @@ bool Lexer::walk_scalar(Handler& h, int c) {
     default:
       break;
   }
-  if (c != '-' && (c < '0' || c > '9')) return fail_not_a_value();
+  // A byte that begins no value, a plus sign or a point among them: only a
+  // number that has begun ('-' or a digit) can be an invalid number.
+  if (c != '-' && (c < '0' || c > '9')) return fail(ErrorCode::expected_value);
   Number n;
   if (!read_number(n)) return false;
   h.number(n);

@@ -33,7 +33,8 @@ Result<Paiement> paiement_from_args(const json::Value& v);
 Result<Charge> charge_from_args(const json::Value& v);
 
 // The description of a refused value in failure texts: null, boolean `true`,
-// integer `5`, floating point `1.0`, string "a\"b", sequence, map.
+// integer `5`, floating point `1.0`, string "a\"b" (every control character
+// escaped, U+0001 as \u0001 and U+0085 as \u0085), sequence, map.
 std::string describe_found(const json::Value& v);
 
 }  // namespace hv
