@@ -4,6 +4,8 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +71,16 @@ int main(int argc, char** argv) {
   std::printf("listening on http://127.0.0.1:%d\n", port);
   std::fflush(stdout);
 
-  std::thread serving([&] { server.listen_after_bind(); });
+  std::atomic<bool> served{false};
+  std::thread serving([&] {
+    server.listen_after_bind();
+    served = true;
+  });
+  // stop() does nothing until the server runs: a signal taken before that
+  // would leave the serving thread listening for ever.
+  while (!server.is_running() && !served) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   int signal_number = 0;
   sigwait(&stop_signals, &signal_number);
   server.stop();

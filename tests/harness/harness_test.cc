@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "support/harness_process.h"
 #include "support/temp_home.h"
 
@@ -75,6 +77,18 @@ TEST(harness_test, a_restart_loads_what_was_saved) {
   test::HarnessProcess again(HV_HARNESS);
   std::string ws = invoke(again, R"({"cmd":"load_workspace","args":{}})");
   EXPECT_NE(ws.find(R"("nom":"Aurel")"), std::string::npos) << ws;
+}
+
+// Tools that time start-up stop the harness as soon as it says where it
+// listens; the signal must not be lost while the server is still starting.
+TEST(harness_test, stops_on_a_sigterm_sent_right_after_the_listening_line) {
+  test::TempHome home;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    SCOPED_TRACE(attempt);
+    test::HarnessProcess harness(HV_HARNESS);
+    ASSERT_GT(harness.port(), 0);
+    ASSERT_TRUE(harness.stop_within(std::chrono::seconds(20)));
+  }
 }
 
 }  // namespace

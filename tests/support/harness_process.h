@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 
 namespace hv::test {
@@ -24,6 +25,10 @@ class HarnessProcess {
 
   // Ends the process at once with SIGKILL, as a crash would.
   void kill_now();
+
+  // Sends SIGTERM and waits up to limit for the process to end; true when it
+  // ended by itself with status 0. One that is still running is then killed.
+  bool stop_within(std::chrono::milliseconds limit);
 
  private:
   pid_t pid_ = -1;
