@@ -152,6 +152,10 @@ void set_transfer_options(HttpClient& client, const HttpRequest& request, millis
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &hop);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &hop);
+  // Behind a proxy (HTTPS_PROXY) the proxy's answer to CONNECT would reach
+  // on_header first, and its blank line would pass for the end of the site's
+  // headers: every later failure would then look like a reply.
+  curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   if (request.method == HttpMethod::post) {
     const char* body = request.body ? request.body->data() : "";
     size_t size = request.body ? request.body->size() : 0;

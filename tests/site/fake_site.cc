@@ -209,6 +209,8 @@ void FakeSite::wait(std::chrono::milliseconds delay) {
 }
 
 const std::string& test_ca_file() { return test_pki().ca_cert; }
+const std::string& test_server_cert_file() { return test_pki().server_cert; }
+const std::string& test_server_key_file() { return test_pki().server_key; }
 
 FakeSiteTrust::FakeSiteTrust()
     : saved_cert_file_(get_env("SSL_CERT_FILE")),

@@ -81,6 +81,10 @@ class FakeSite {
 
 // The certificate file of the test CA (created once per process).
 const std::string& test_ca_file();
+// The trusted site certificate (signed by the test CA, for 127.0.0.1 and
+// localhost) and its key, for a test peer that is not the fake site.
+const std::string& test_server_cert_file();
+const std::string& test_server_key_file();
 
 // Makes HTTPS clients trust the test CA (SSL_CERT_FILE) and reach loopback
 // without a proxy (NO_PROXY, no_proxy) while it lives; puts them back after.

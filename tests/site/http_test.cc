@@ -6,15 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "site/fake_proxy.h"
 #include "site/fake_site.h"
 
 namespace hv {
 namespace {
 
 using namespace std::chrono_literals;
+using test::FakeProxy;
 using test::FakeReply;
 using test::FakeSite;
 using test::FakeSiteTrust;
+using test::ProxyEnvironment;
+using test::ProxyMode;
 using test::ReceivedRequest;
 using test::SiteCertificate;
 
@@ -249,6 +253,66 @@ TEST(http_test, fails_on_a_closed_port_with_the_url_but_no_header) {
       send(request_with_credentials("https://127.0.0.1:" + std::to_string(closed_port) + "/x"));
   ASSERT_FALSE(reply);
   EXPECT_EQ(reply.error().find("secret-token"), std::string::npos) << reply.error();
+}
+
+TEST(http_test, reaches_the_site_through_a_proxy_named_in_either_letter_case) {
+  FakeSiteTrust trust;
+  FakeSite site;
+  site.set_reply("/x", test::fake_reply(201, "through"));
+  for (bool lower_case : {false, true}) {
+    SCOPED_TRACE(lower_case ? "https_proxy" : "HTTPS_PROXY");
+    FakeProxy proxy;
+    ProxyEnvironment environment(proxy, lower_case);
+    Result<HttpReply> reply = send(request_with_credentials(site.base_url() + "/x"));
+    ASSERT_TRUE(reply) << reply.error();
+    EXPECT_EQ(reply->status, 201);
+    EXPECT_EQ(reply->body, "through");
+    EXPECT_EQ(proxy.connects(), 1);
+  }
+}
+
+// The proxy's answer to CONNECT is not the site's reply: whatever fails after
+// it is a failure to send, as it would be without a proxy.
+TEST(http_test, failures_behind_a_proxy_are_send_failures) {
+  FakeSiteTrust trust;
+  FakeSite site;
+  FakeSite rogue(SiteCertificate::untrusted);
+  FakeReply slow;
+  slow.delay = 20s;
+  site.set_reply("/slow", slow);
+  const std::string port = std::to_string(site.port());
+  struct Case {
+    const char* name;
+    ProxyMode mode;
+    std::string url;
+    std::string error_start;
+  };
+  const Case cases[] = {
+      {"unknown authority", ProxyMode::tunnel, rogue.base_url() + "/x",
+       "SSL peer certificate or SSH remote key was not OK: SSL certificate problem: "},
+      {"host name not in the certificate", ProxyMode::tunnel,
+       "https://wrong.invalid:" + port + "/x",
+       "SSL peer certificate or SSH remote key was not OK: SSL: no alternative certificate "
+       "subject name matches target host name 'wrong.invalid'"},
+      {"empty reply", ProxyMode::hang_up, site.base_url() + "/x",
+       "Server returned nothing (no headers, no data)"},
+      {"time-out", ProxyMode::tunnel, site.base_url() + "/slow", "Timeout was reached"},
+      {"proxy asks for credentials", ProxyMode::refuse_407, site.base_url() + "/x",
+       "Failure when receiving data from the peer: CONNECT tunnel failed, response 407"},
+      {"proxy cannot reach the site", ProxyMode::refuse_502, site.base_url() + "/x",
+       "Failure when receiving data from the peer: CONNECT tunnel failed, response 502"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeProxy proxy(c.mode);
+    ProxyEnvironment environment(proxy);
+    ShortTimeout timeout(1500ms);
+    Result<HttpReply> reply = send(request_with_credentials(c.url));
+    ASSERT_FALSE(reply) << "status " << reply->status;
+    EXPECT_TRUE(reply.error().starts_with(c.error_start)) << reply.error();
+    EXPECT_EQ(reply.error().find("secret-token"), std::string::npos) << reply.error();
+    EXPECT_EQ(proxy.connects(), 1);
+  }
 }
 
 }  // namespace

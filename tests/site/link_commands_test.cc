@@ -9,6 +9,7 @@
 #include "platform/json_writer.h"
 #include "records/state_file.h"
 #include "records/value_form.h"
+#include "site/fake_proxy.h"
 #include "site/fake_site.h"
 #include "support/fixed_clock.h"
 #include "support/temp_home.h"
@@ -86,6 +87,29 @@ TEST(link_commands_test, an_empty_base_url_fails_the_requests_and_gives_the_offl
   Result<json::Value> brief = fetch_brief(state);
   ASSERT_TRUE(brief);
   EXPECT_EQ(*brief, offline_brief(state));
+}
+
+TEST(link_commands_test, a_failure_behind_a_proxy_is_recorded_as_a_network_failure) {
+  TempHome home;
+  FakeSiteTrust trust;
+  FakeSite rogue(test::SiteCertificate::untrusted);
+  AppState direct = linked_state(rogue);
+  ASSERT_FALSE(ping_site(direct));
+  ASSERT_TRUE(direct.sync.last_error.starts_with("Réseau: ")) << direct.sync.last_error;
+  for (test::ProxyMode mode : {test::ProxyMode::tunnel, test::ProxyMode::refuse_407}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    test::FakeProxy proxy(mode);
+    test::ProxyEnvironment environment(proxy);
+    AppState state = linked_state(rogue);
+    Result<json::Value> failed = ping_site(state);
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(failed.error().starts_with("Réseau: ")) << failed.error();
+    if (mode == test::ProxyMode::tunnel) {
+      EXPECT_EQ(failed.error(), direct.sync.last_error);
+    }
+    EXPECT_EQ(state.sync.last_error, failed.error());
+    EXPECT_EQ(load_state().sync.last_error, failed.error());
+  }
 }
 
 TEST(link_commands_test, ping_records_a_failure_then_a_success) {
