@@ -19,6 +19,7 @@ using std::chrono::steady_clock;
 
 // -1 when no test override is set.
 std::atomic<long long> g_timeout_override_ms{-1};
+std::atomic<std::size_t> g_body_cap{kMaxHttpBodyBytes};
 
 struct SlistDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -39,7 +40,7 @@ struct Hop {
   // a later failure is a failure to read the body, not to send.
   bool headers_done = false;
   long line_status = 0;
-  bool body_too_large = false;
+  bool body_cut = false;
 };
 
 CURL* easy(HttpClient& client) { return static_cast<CURL*>(client.handle.get()); }
@@ -92,9 +93,13 @@ Status check_headers(const std::vector<HttpHeader>& headers) {
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* hop = static_cast<Hop*>(user);
   size_t n = size * count;
-  if (hop->body.size() + n > kMaxHttpBodyBytes) {
-    hop->body_too_large = true;
-    return 0;  // Aborts the transfer: the body counts as unreadable.
+  const size_t cap = g_body_cap.load();
+  if (hop->body.size() + n > cap) {
+    // The first bytes still say why a site refused a request; the rest is
+    // not read at all.
+    hop->body.append(data, cap - hop->body.size());
+    hop->body_cut = true;
+    return 0;  // Aborts the transfer.
   }
   hop->body.append(data, n);
   return n;
@@ -204,7 +209,7 @@ Result<Hop> perform_once(HttpClient& client, const HttpRequest& request,
     if (is_followed_redirect(hop.status) && hop.redirect_url.empty()) {
       return fail(curl_error_text(code, error_buffer));
     }
-    hop.body.clear();
+    if (!hop.body_cut) hop.body.clear();
   }
   return hop;
 }
@@ -300,7 +305,7 @@ Result<HttpReply> http_send(HttpClient& client, HttpRequest request) {
     Result<Hop> hop = perform_once(client, request, deadline);
     if (!hop) return fail(hop.error());
     if (!is_followed_redirect(hop->status) || hop->redirect_url.empty()) {
-      return HttpReply{hop->status, std::move(hop->body)};
+      return HttpReply{hop->status, std::move(hop->body), hop->body_cut};
     }
     if (followed == kMaxHttpRedirects) {
       return fail(std::string(curl_easy_strerror(CURLE_TOO_MANY_REDIRECTS)) + ": Maximum (" +
@@ -312,6 +317,10 @@ Result<HttpReply> http_send(HttpClient& client, HttpRequest request) {
 
 void set_http_timeout_for_tests(std::optional<milliseconds> timeout) {
   g_timeout_override_ms.store(timeout ? timeout->count() : -1);
+}
+
+void set_http_body_cap_for_tests(std::optional<std::size_t> cap) {
+  g_body_cap.store(cap.value_or(kMaxHttpBodyBytes));
 }
 
 }  // namespace hv

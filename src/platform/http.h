@@ -20,7 +20,8 @@ inline constexpr std::string_view kDesktopTokenHeader = "X-Halvem-Desktop-Token"
 // Redirects followed in a row before the exchange fails.
 inline constexpr int kMaxHttpRedirects = 10;
 
-// The largest reply body kept in memory; a longer one counts as unreadable.
+// The largest reply body kept in memory; of a longer one only these first
+// bytes are kept, and the reply says that the body was cut.
 inline constexpr std::size_t kMaxHttpBodyBytes = std::size_t{64} << 20;
 
 enum class HttpMethod { get, post };
@@ -40,10 +41,12 @@ struct HttpRequest {
 };
 
 // The final reply of an exchange: its status code and raw body bytes (empty
-// when the body could not be read in full, in time or within the size cap).
+// when the body could not be read in full in time; its first
+// kMaxHttpBodyBytes bytes, with body_cut set, when it is longer than that).
 struct HttpReply {
   long status = 0;
   std::string body;
+  bool body_cut = false;
 };
 
 // Releases a libcurl easy handle.
@@ -86,5 +89,9 @@ Result<HttpReply> http_send(HttpClient& client, HttpRequest request);
 // Makes every client built from now on use this time-out instead of the one
 // asked for; std::nullopt restores the callers' own. For tests only.
 void set_http_timeout_for_tests(std::optional<std::chrono::milliseconds> timeout);
+
+// Makes the exchanges from now on cut bodies at this size instead of
+// kMaxHttpBodyBytes; std::nullopt restores it. For tests only.
+void set_http_body_cap_for_tests(std::optional<std::size_t> cap);
 
 }  // namespace hv

@@ -50,12 +50,14 @@ std::string without_token(std::string text, std::string_view token) {
   return text;
 }
 
+bool is_success(long status) { return status >= 200 && status <= 299; }
+
 }  // namespace
 
 Result<json::Value> interpret_site_reply(long status, std::string_view body,
                                          std::string_view token) {
   std::string text = decode_utf8_lossy(body);
-  if (status >= 200 && status <= 299) {
+  if (is_success(status)) {
     Result<json::Value> value = json::parse(text);
     if (!value) return fail("JSON: " + value.error());
     return std::move(value).value();
@@ -87,6 +89,9 @@ Result<json::Value> site_request(std::string_view method, const SyncState& sync,
 
   Result<HttpReply> reply = http_send(*client, std::move(request));
   if (!reply) return fail("Réseau: " + reply.error());
+  // A cut body cannot be read as a value, but its first bytes still quote
+  // why a site refused.
+  if (reply->body_cut && is_success(reply->status)) reply->body.clear();
   return interpret_site_reply(reply->status, reply->body, token);
 }
 

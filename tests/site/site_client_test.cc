@@ -169,6 +169,42 @@ TEST(site_client_test, reads_the_reply_body_or_builds_the_error_text) {
   }
 }
 
+// Cuts reply bodies at a small size while it lives.
+class SmallBodyCap {
+ public:
+  explicit SmallBodyCap(size_t cap) { set_http_body_cap_for_tests(cap); }
+  ~SmallBodyCap() { set_http_body_cap_for_tests(std::nullopt); }
+};
+
+TEST(site_client_test, a_body_past_the_size_cap_is_refused_yet_quoted_in_an_error) {
+  FakeSiteTrust trust;
+  FakeSite site;
+  constexpr size_t kCap = 64 * 1024;
+  SmallBodyCap cap(kCap);
+  std::string at_cap(kCap - 1, ' ');
+  at_cap += '1';
+  std::string past_cap = ' ' + at_cap;
+  std::string refused = "Début" + std::string(kCap * 16, 'x');
+  struct Case {
+    const char* name;
+    FakeReply reply;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"200 at the cap", fake_reply(200, at_cap), "1"},
+      {"200 one byte past the cap", fake_reply(200, past_cap),
+       "JSON: EOF while parsing a value at line 1 column 0"},
+      {"500 past the cap", fake_reply(500, refused, "text/plain"),
+       "Site HTTP 500 Internal Server Error: " + refused.substr(0, 181)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    site.set_reply("/big", c.reply);
+    Result<json::Value> result = site_request("GET", sync_for(site.base_url()), "/big", nullptr);
+    EXPECT_EQ(result ? json::write_compact(*result) : result.error(), c.expected);
+  }
+}
+
 TEST(site_client_test, drops_both_token_headers_on_a_redirect_to_another_host_only) {
   FakeSiteTrust trust;
   FakeSite site;
