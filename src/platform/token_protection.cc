@@ -30,16 +30,16 @@ struct SecretKey {
 
 enum class KeyUse { open_only, create_if_missing };
 
-// The folder of the key. Only an absolute folder is taken: a relative one
-// would put the key wherever the program happens to be started.
-std::optional<std::string> key_dir() {
+// The folder of the key, never inside the data folder. A relative
+// XDG_CONFIG_HOME is ignored, as the XDG rules ask. Otherwise the base is the
+// one the data folder takes: HOME, or the current folder without it, so that
+// a run without HOME keeps its key beside its data instead of failing every
+// save while a token is set.
+std::string key_dir() {
   std::optional<std::string> xdg = env_text("XDG_CONFIG_HOME");
   if (xdg && xdg->starts_with('/')) return fs::join_path(*xdg, "halvemont-desktop");
-  std::optional<std::string> home = env_text("HOME");
-  if (home && home->starts_with('/')) {
-    return fs::join_path(fs::join_path(*home, ".config"), "halvemont-desktop");
-  }
-  return std::nullopt;
+  std::string home = env_text("HOME").value_or(".");
+  return fs::join_path(fs::join_path(home, ".config"), "halvemont-desktop");
 }
 
 Result<SecretKey> read_key(const std::string& path) {
@@ -87,11 +87,10 @@ Result<SecretKey> create_key(const std::string& dir, const std::string& path) {
 
 Result<SecretKey> user_key(KeyUse use) {
   if (sodium_init() < 0) return fail(fs::error_text(EIO));
-  std::optional<std::string> dir = key_dir();
-  if (!dir) return fail(fs::error_text(ENOENT));
-  std::string path = fs::join_path(*dir, "token.key");
+  std::string dir = key_dir();
+  std::string path = fs::join_path(dir, "token.key");
   if (use == KeyUse::open_only || fs::exists(path)) return read_key(path);
-  return create_key(*dir, path);
+  return create_key(dir, path);
 }
 
 }  // namespace

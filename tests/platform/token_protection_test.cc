@@ -91,19 +91,30 @@ TEST(token_protection_test, key_folder_follows_home_without_absolute_xdg) {
   }
 }
 
-TEST(token_protection_test, refuses_without_an_absolute_home_or_xdg) {
-  const std::pair<const char*, std::optional<std::string>> cases[] = {
-      {"home unset", std::nullopt}, {"home empty", ""}, {"home relative", "somewhere"}};
-  for (const auto& [name, home_value] : cases) {
-    SCOPED_TRACE(name);
+// Without an absolute HOME or XDG_CONFIG_HOME the data folder is found from
+// the current folder; the key is found the same way, beside it.
+TEST(token_protection_test, key_folder_follows_the_current_folder_without_an_absolute_home) {
+  const struct {
+    const char* name;
+    std::optional<std::string> home;
+    const char* key;
+  } cases[] = {
+      {"home unset", std::nullopt, "./.config/halvemont-desktop/token.key"},
+      {"home empty", "", ".config/halvemont-desktop/token.key"},
+      {"home relative", "somewhere", "somewhere/.config/halvemont-desktop/token.key"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     TempHome home;
+    test::CurrentFolder inside(home.root());
     test::set_env("XDG_CONFIG_HOME", std::nullopt);
-    test::set_env("HOME", home_value);
-    Result<std::string> stored = protect_token("t");
-    ASSERT_FALSE(stored.has_value());
-    EXPECT_EQ(stored.error(), "No such file or directory");
-    EXPECT_FALSE(path_exists("somewhere"));
-    EXPECT_FALSE(path_exists(".config/halvemont-desktop"));
+    test::set_env("HOME", c.home);
+    std::string stored = protect_or_die("t");
+    EXPECT_EQ(path_mode(c.key), 0600);
+    EXPECT_EQ(unprotect_token(stored), "t");
+    std::optional<std::string> key = read_file(c.key);
+    protect_or_die("u");
+    EXPECT_EQ(read_file(c.key), key) << "the key is made once";
   }
 }
 

@@ -367,5 +367,23 @@ TEST(state_file_test, forgetting_the_failed_load_keeps_nothing_aside) {
   EXPECT_EQ(names_in(home.data_dir()), std::vector<std::string>{"state.json"});
 }
 
+// With neither HOME nor XDG_CONFIG_HOME the data folder is under the current
+// folder; a token must not make every save fail there.
+TEST(state_file_test, saves_a_token_without_home_or_xdg) {
+  TempHome home;
+  test::CurrentFolder inside(home.root());
+  test::set_env("HOME", std::nullopt);
+  test::set_env("XDG_CONFIG_HOME", std::nullopt);
+  AppState s = awkward_state();
+  save_or_fail(s);
+  s.bailleur.nom = "second save";
+  save_or_fail(s);
+  EXPECT_EQ(load_state(), s);
+  std::string text = read_file("./.halvemont-desktop/state.json").value_or("");
+  EXPECT_EQ(text.find(s.sync.token), std::string::npos);
+  EXPECT_EQ(names_in("./.halvemont-desktop"), std::vector<std::string>{"state.json"})
+      << "the key is kept outside the data folder";
+}
+
 }  // namespace
 }  // namespace hv

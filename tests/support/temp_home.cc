@@ -56,6 +56,19 @@ TempHome::~TempHome() {
   std::filesystem::remove_all(root_, ec);
 }
 
+CurrentFolder::CurrentFolder(const std::string& path) {
+  std::error_code ec;
+  saved_ = std::filesystem::current_path(ec).string();
+  if (ec) abort_with("no current folder");
+  std::filesystem::current_path(path, ec);
+  if (ec) abort_with("cannot enter " + path);
+}
+
+CurrentFolder::~CurrentFolder() {
+  std::error_code ec;
+  std::filesystem::current_path(saved_, ec);
+}
+
 void set_env(const char* name, const std::optional<std::string>& value) {
   if (value) {
     setenv(name, value->c_str(), 1);

@@ -35,6 +35,19 @@ class TempHome {
   std::optional<std::string> saved_appdata_;
 };
 
+// Makes a folder the current folder while it lives, for a test of what the
+// program resolves from it; puts the previous one back afterwards.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::string& path);
+  ~CurrentFolder();
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  std::string saved_;
+};
+
 // Sets an environment variable, or unsets it for std::nullopt.
 void set_env(const char* name, const std::optional<std::string>& value);
 
