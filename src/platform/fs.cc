@@ -1,5 +1,6 @@
 #include "platform/fs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace hv::fs {
 
@@ -49,6 +51,10 @@ class Fd {
 
  private:
   int fd_;
+};
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
 int write_all(int fd, std::string_view bytes) {
@@ -143,6 +149,22 @@ Status write_file(const std::string& path, std::string_view bytes, unsigned mode
 
 Status write_file_durably(const std::string& path, std::string_view bytes, unsigned mode) {
   return write_whole(path, bytes, mode, Flush::yes);
+}
+
+Result<std::vector<std::string>> list_names(const std::string& folder) {
+  std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+  if (!dir) return fail_errno();
+  std::vector<std::string> names;
+  for (;;) {
+    // readdir tells the end from a failure only through errno.
+    errno = 0;
+    const dirent* entry = ::readdir(dir.get());
+    if (entry == nullptr) break;
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  if (errno != 0) return fail_errno();
+  return names;
 }
 
 Status rename_over(const std::string& from, const std::string& to) {

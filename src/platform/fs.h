@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/result.h"
 
@@ -40,6 +41,10 @@ Status write_file(const std::string& path, std::string_view bytes,
 // power cut. Fails with the system's text.
 Status write_file_durably(const std::string& path, std::string_view bytes,
                           unsigned mode = private_file_mode);
+
+// The names in a folder, "." and ".." left out, in no set order. Fails with
+// the system's text.
+Result<std::vector<std::string>> list_names(const std::string& folder);
 
 // Renames a file, replacing an existing file at the destination. Fails with
 // the system's text; both paths are then as they were.

@@ -1,5 +1,7 @@
 #include "workspace/backups.h"
 
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,41 @@ namespace hv {
 namespace {
 
 constexpr std::string_view kExportMark = "halvemont-desktop";
+
+// A backup's file name is kNamePrefix, the UTC minute as kNameStamp and
+// kNameSuffix; while it is written, the same name followed by kTempSuffix.
+constexpr std::string_view kNamePrefix = "halvemont-desktop-";
+constexpr const char* kNameStamp = "%Y%m%d-%H%M";
+constexpr std::string_view kNameSuffix = ".json";
+constexpr std::string_view kTempSuffix = ".tmp";
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// True for the temporary file of an export, kNamePrefix, a stamp of the
+// shape "dddddddd-dddd" (d a digit), kNameSuffix and kTempSuffix, and for no
+// other name.
+bool is_backup_temp_name(std::string_view name) {
+  constexpr std::string_view kStampShape = "dddddddd-dddd";
+  const std::string suffix = std::string(kNameSuffix) + std::string(kTempSuffix);
+  if (name.size() != kNamePrefix.size() + kStampShape.size() + suffix.size()) return false;
+  if (!name.starts_with(kNamePrefix) || !name.ends_with(suffix)) return false;
+  std::string_view stamp = name.substr(kNamePrefix.size(), kStampShape.size());
+  for (size_t i = 0; i < stamp.size(); ++i) {
+    if (kStampShape[i] == 'd' ? !is_digit(stamp[i]) : stamp[i] != kStampShape[i]) return false;
+  }
+  return true;
+}
+
+// Removes what an export cut short (a crash, a power cut) left behind; a
+// folder that cannot be listed or a file that cannot go is left as it is,
+// since tidying up never stands in the way of the export.
+void remove_stale_temps(const std::string& folder) {
+  Result<std::vector<std::string>> names = fs::list_names(folder);
+  if (!names) return;
+  for (const std::string& name : *names) {
+    if (is_backup_temp_name(name)) (void)fs::remove_file(fs::join_path(folder, name));
+  }
+}
 
 // Under the lock: everything after the properties, each part on its own.
 void apply_backup(AppState& state, json::Value& top, std::vector<Bien> biens) {
@@ -40,12 +77,14 @@ json::Value backup_value(const AppState& state, std::string exported_at) {
 Result<std::string> export_backup(const AppState& state) {
   std::string folder = fs::join_path(data_dir(), "backups");
   if (Status made = fs::create_dirs(folder); !made) return fail("backups: " + made.error());
-  std::string name = "halvemont-desktop-" + format_utc(utc_now(), "%Y%m%d-%H%M") + ".json";
+  remove_stale_temps(folder);
+  std::string name =
+      std::string(kNamePrefix) + format_utc(utc_now(), kNameStamp) + std::string(kNameSuffix);
   std::string path = fs::join_path(folder, name);
   std::string text = json::write_pretty(backup_value(state, now_utc_text()));
   // Through a temporary file: a second export in the same minute replaces
   // the first only once it is whole, so a failed one never truncates it.
-  std::string temporary = path + ".tmp";
+  std::string temporary = path + std::string(kTempSuffix);
   Status written = fs::write_file_durably(temporary, text);
   if (written) written = fs::rename_over(temporary, path);
   if (!written) {

@@ -15,8 +15,9 @@ json::Value backup_value(const AppState& state, std::string exported_at);
 
 // Writes the pretty backup of the state to "backups/halvemont-desktop-
 // YYYYMMDD-HHMM.json" in the data folder (replacing a backup of the same UTC
-// minute) and returns its path. Fails with "backups: " or "backup: " and the
-// system's text; the state is not changed.
+// minute) and returns its path, first removing the temporary files
+// ("halvemont-desktop-YYYYMMDD-HHMM.json.tmp") of exports cut short. Fails with
+// "backups: " or "backup: " and the system's text; the state is not changed.
 Result<std::string> export_backup(const AppState& state);
 
 // Replaces the portfolio with a backup text and answers the new workspace.

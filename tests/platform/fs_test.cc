@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "support/file_size_limit.h"
 #include "support/temp_home.h"
@@ -189,6 +191,25 @@ TEST(fs_test, sync_dir_remove_and_exists) {
   Status folder = fs::remove_file(home.root() + "/home");
   ASSERT_FALSE(folder.has_value());
   EXPECT_EQ(folder.error(), "Is a directory");
+}
+
+std::vector<std::string> sorted_names(const std::string& folder) {
+  Result<std::vector<std::string>> names = fs::list_names(folder);
+  EXPECT_TRUE(names.has_value()) << names.error();
+  std::vector<std::string> out = names.has_value() ? *names : std::vector<std::string>{};
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(fs_test, list_names_leaves_out_the_dot_entries) {
+  TempHome home;
+  const std::string dir = home.root() + "/d";
+  write_file(dir + "/a", "");
+  write_file(dir + "/sub/b", "");
+  EXPECT_EQ(sorted_names(dir), (std::vector<std::string>{"a", "sub"}));
+  Result<std::vector<std::string>> missing = fs::list_names(home.root() + "/none");
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error(), "No such file or directory");
 }
 
 }  // namespace

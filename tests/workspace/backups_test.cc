@@ -273,6 +273,40 @@ TEST(backups_test, a_failed_export_keeps_the_earlier_backup_of_the_same_minute) 
   EXPECT_EQ(test::read_file(*first).value_or(""), before);
 }
 
+// An export cut short (a crash, a power cut) leaves its temporary file; the
+// next export clears those of this program's own pattern and nothing else.
+TEST(backups_test, an_export_removes_stale_temporary_backups_and_nothing_else) {
+  test::TempHome home;
+  test::FixedClock clock(k20240305_1200_10);
+  const std::set<std::string> stale = {"halvemont-desktop-20240101-0000.json.tmp",
+                                       "halvemont-desktop-20231231-2359.json.tmp"};
+  const std::set<std::string> others = {
+      "halvemont-desktop-20240101-0000.json",
+      "halvemont-desktop-2024010-0000.json.tmp",
+      "halvemont-desktop-2024010a-0000.json.tmp",
+      "halvemont-desktop-20240101-00000.json.tmp",
+      "halvemont-desktop-20240101-0000.json.tmp~",
+      "HALVEMONT-DESKTOP-20240101-0000.json.tmp",
+      "autre-20240101-0000.json.tmp",
+      "notes.txt",
+  };
+  for (const std::set<std::string>* names : {&stale, &others}) {
+    for (const std::string& name : *names) test::write_file(backups_dir(home) + "/" + name, name);
+  }
+  const std::string folder = backups_dir(home) + "/halvemont-desktop-20240102-0000.json.tmp";
+  stdfs::create_directories(folder + "/inside");
+  auto path = export_backup(sample_state());
+  ASSERT_TRUE(path.has_value()) << path.error();
+  std::set<std::string> expected = others;
+  expected.insert("halvemont-desktop-20240305-1200.json");
+  expected.insert("halvemont-desktop-20240102-0000.json.tmp");
+  EXPECT_EQ(names_in(backups_dir(home)), expected);
+  for (const std::string& name : others) {
+    EXPECT_EQ(test::read_file(backups_dir(home) + "/" + name), name);
+  }
+  EXPECT_TRUE(stdfs::exists(folder + "/inside"));
+}
+
 TEST(backups_test, round_trip_through_the_dispatcher_restores_the_portfolio) {
   test::TempHome home;
   test::FixedClock clock(k20240305_1007_30);
