@@ -72,10 +72,19 @@ int write_all(int fd, std::string_view bytes) {
 }
 
 enum class Flush { no, yes };
+enum class Create { or_truncate, exclusive };
 
-Status write_whole(const std::string& path, std::string_view bytes, unsigned mode, Flush flush) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+Status write_whole(const std::string& path, std::string_view bytes, unsigned mode, Flush flush,
+                   Create create = Create::or_truncate) {
+  // Never through a link at the name, which could send the bytes (and the
+  // mode below) to any file; never waiting for the reader of a pipe.
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  flags |= create == Create::exclusive ? O_EXCL : O_TRUNC;
+  Fd fd(::open(path.c_str(), flags, mode));
   if (!fd.ok()) return fail_errno();
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) return fail_errno();
+  if (!S_ISREG(st.st_mode)) return fail_errno(EINVAL);
   // An existing file keeps its old mode through O_TRUNC; the program's files
   // are private whatever an earlier run or another tool left.
   if (::fchmod(fd.get(), mode) != 0) return fail_errno();
@@ -121,12 +130,16 @@ Status create_dirs(const std::string& path, unsigned mode) {
 }
 
 Result<std::string> read_file(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Opening a named pipe would wait for a writer, and a device may never
+  // end: only a regular file is read.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd.ok()) return fail_errno();
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return fail_errno();
+  if (S_ISDIR(st.st_mode)) return fail_errno(EISDIR);
+  if (!S_ISREG(st.st_mode)) return fail_errno(EINVAL);
   // One byte past the expected size, so that the end is seen without growing.
-  size_t expected = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+  size_t expected = static_cast<size_t>(st.st_size);
   std::string bytes(expected + 1 < 4096 ? 4096 : expected + 1, '\0');
   size_t used = 0;
   for (;;) {
@@ -149,6 +162,34 @@ Status write_file(const std::string& path, std::string_view bytes, unsigned mode
 
 Status write_file_durably(const std::string& path, std::string_view bytes, unsigned mode) {
   return write_whole(path, bytes, mode, Flush::yes);
+}
+
+std::optional<ReplaceFailure> replace_file(const Replacement& r, std::string_view bytes,
+                                           const std::function<Status()>& before_rename) {
+  auto failed = [](ReplaceStep step, std::string text) {
+    return std::optional<ReplaceFailure>(ReplaceFailure{step, std::move(text)});
+  };
+  // Whatever holds the temporary name goes first, so that the new file can
+  // be created exclusively: a link planted there is removed, never followed.
+  if (::unlink(r.temp_path.c_str()) != 0 && errno != ENOENT) {
+    return failed(ReplaceStep::write, error_text(errno));
+  }
+  if (Status written = write_whole(r.temp_path, bytes, r.mode, Flush::yes, Create::exclusive);
+      !written) {
+    return failed(ReplaceStep::write, written.error());
+  }
+  if (before_rename) {
+    if (Status ready = before_rename(); !ready) return failed(ReplaceStep::rename, ready.error());
+  }
+  Status renamed = r.existing == Existing::replace ? rename_over(r.temp_path, r.final_path)
+                                                   : rename_no_replace(r.temp_path, r.final_path);
+  if (!renamed) return failed(ReplaceStep::rename, renamed.error());
+  // The rename itself is only durable once the folder's entries are flushed.
+  std::string folder = parent_of(r.final_path);
+  if (Status synced = sync_dir(folder.empty() ? "." : folder); !synced) {
+    return failed(ReplaceStep::flush_folder, synced.error());
+  }
+  return std::nullopt;
 }
 
 Result<std::vector<std::string>> list_names(const std::string& folder) {

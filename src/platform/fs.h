@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,13 +28,17 @@ std::string error_text(int error_number);
 // when it already exists as a folder. Fails with the system's text.
 Status create_dirs(const std::string& path, unsigned mode = private_dir_mode);
 
-// Reads a whole file as bytes. Fails with the system's text ("No such file or
-// directory", "Is a directory").
+// Reads a whole regular file (or one that a link names) as bytes, without
+// waiting on a named pipe. Fails with the system's text ("No such file or
+// directory", "Is a directory"; "Invalid argument" for a pipe or a device).
 Result<std::string> read_file(const std::string& path);
 
-// Creates or truncates a file, sets its mode and writes all the bytes (short
-// writes and interruptions retried). Fails with the system's text; the file
-// is then left as the failed write left it.
+// Creates or truncates a regular file, sets its mode and writes all the bytes
+// (short writes and interruptions retried). A link at the name is never
+// followed and nothing waits for the reader of a pipe: they fail with "Too
+// many levels of symbolic links" and "No such device or address" (a pipe
+// that has a reader, or a device, with "Invalid argument"). Fails with the
+// system's text; the file is then left as the failed write left it.
 Status write_file(const std::string& path, std::string_view bytes,
                   unsigned mode = private_file_mode);
 
@@ -41,6 +47,38 @@ Status write_file(const std::string& path, std::string_view bytes,
 // power cut. Fails with the system's text.
 Status write_file_durably(const std::string& path, std::string_view bytes,
                           unsigned mode = private_file_mode);
+
+// What replace_file does with a file already at the final name.
+enum class Existing { replace, keep };
+
+// The steps of replace_file, in order.
+enum class ReplaceStep { write, rename, flush_folder };
+
+// Where replace_file stopped, with the system's text.
+struct ReplaceFailure {
+  ReplaceStep step = ReplaceStep::write;
+  std::string text;
+};
+
+// One file that replace_file puts in place through a temporary name.
+struct Replacement {
+  std::string temp_path;
+  std::string final_path;
+  unsigned mode = private_file_mode;
+  Existing existing = Existing::replace;
+};
+
+// Puts bytes at final_path whole or not at all: removes what holds the
+// temporary name (a stale file, a planted link; a folder fails the write),
+// creates it anew, never through a link, writes the bytes with the mode and
+// flushes them to the disk, renames it to final_path (with Existing::keep
+// only when that name is free, else "File exists"), then flushes the folder,
+// so that a power cut never leaves an empty or partial file under the final
+// name. before_rename, when given, runs between the write and the rename; its
+// failure is the rename's. Returns std::nullopt on success; after a failure
+// the temporary file stays as the failed step left it.
+std::optional<ReplaceFailure> replace_file(const Replacement& replacement, std::string_view bytes,
+                                           const std::function<Status()>& before_rename = {});
 
 // The names in a folder, "." and ".." left out, in no set order. Fails with
 // the system's text.

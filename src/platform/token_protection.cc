@@ -71,18 +71,15 @@ Result<SecretKey> create_key(const std::string& dir, const std::string& path) {
   randombytes_buf(key.bytes.data(), key.bytes.size());
   std::string tmp = fs::join_path(dir, "token.key.tmp-" + random_hex(8));
   std::string_view bytes(reinterpret_cast<const char*>(key.bytes.data()), key.bytes.size());
-  if (Status written = fs::write_file_durably(tmp, bytes, fs::private_file_mode); !written) {
-    (void)fs::remove_file(tmp);
-    return fail(written.error());
-  }
-  Status named = fs::rename_no_replace(tmp, path);
-  if (named) {
-    (void)fs::sync_dir(dir);
-    return key;
-  }
+  std::optional<fs::ReplaceFailure> failed = fs::replace_file(
+      {.temp_path = tmp, .final_path = path, .existing = fs::Existing::keep}, bytes);
+  // Once it has its name the key is the key, its folder flushed or not.
+  if (!failed || failed->step == fs::ReplaceStep::flush_folder) return key;
   (void)fs::remove_file(tmp);
-  if (Result<SecretKey> theirs = read_key(path)) return theirs;
-  return fail(named.error());
+  if (failed->step == fs::ReplaceStep::rename) {
+    if (Result<SecretKey> theirs = read_key(path)) return theirs;
+  }
+  return fail(failed->text);
 }
 
 Result<SecretKey> user_key(KeyUse use) {

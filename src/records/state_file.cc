@@ -113,20 +113,13 @@ Status save_state(const AppState& state) {
   const std::string text =
       app_state_to_file_text(state, stored_sync(state.sync, std::move(*token)));
   const std::string final_path = fs::join_path(dir, state_file_name);
-  const std::string temp_path = fs::join_path(dir, temp_file_name);
-  // Flushed before the rename, or a power cut could leave "state.json" naming
-  // an empty file.
-  if (Status written = fs::write_file_durably(temp_path, text, fs::private_file_mode); !written) {
-    return fail("Écriture: " + written.error());
+  const fs::Replacement replacement{fs::join_path(dir, temp_file_name), final_path};
+  auto keep_unreadable = [&] { return keep_unreadable_state(dir, final_path); };
+  if (std::optional<fs::ReplaceFailure> failed =
+          fs::replace_file(replacement, text, keep_unreadable)) {
+    const char* prefix = failed->step == fs::ReplaceStep::write ? "Écriture: " : "Rename: ";
+    return fail(prefix + failed->text);
   }
-  if (Status kept = keep_unreadable_state(dir, final_path); !kept) {
-    return fail("Rename: " + kept.error());
-  }
-  if (Status renamed = fs::rename_over(temp_path, final_path); !renamed) {
-    return fail("Rename: " + renamed.error());
-  }
-  // The rename itself is only durable once the folder's entries are flushed.
-  if (Status synced = fs::sync_dir(dir); !synced) return fail("Rename: " + synced.error());
   return {};
 }
 

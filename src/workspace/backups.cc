@@ -1,5 +1,6 @@
 #include "workspace/backups.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,11 +86,11 @@ Result<std::string> export_backup(const AppState& state) {
   // Through a temporary file: a second export in the same minute replaces
   // the first only once it is whole, so a failed one never truncates it.
   std::string temporary = path + std::string(kTempSuffix);
-  Status written = fs::write_file_durably(temporary, text);
-  if (written) written = fs::rename_over(temporary, path);
-  if (!written) {
+  std::optional<fs::ReplaceFailure> failed = fs::replace_file({temporary, path}, text);
+  // Once renamed, the backup is in place even if its folder was not flushed.
+  if (failed && failed->step != fs::ReplaceStep::flush_folder) {
     (void)fs::remove_file(temporary);
-    return fail("backup: " + written.error());
+    return fail("backup: " + failed->text);
   }
   return path;
 }

@@ -46,7 +46,9 @@ std::string receipt_file_stem(const Paiement& paiement);
 // Writes the ".txt" and ".html" receipts of a payment into "exports" in the
 // data folder, opens the HTML one (a failed open is ignored) and returns its
 // path. Fails with "Paiement introuvable", "exports: ", "écriture quittance: "
-// or "écriture quittance html: " and the system's text.
+// or "écriture quittance html: " and the system's text; a receipt name taken
+// by a link fails so ("Too many levels of symbolic links"), and the link's
+// target is never written.
 Result<std::string> export_quittance(const AppState& state, const std::string& paiement_id);
 
 // Creates the data folder if needed, opens it with the default application

@@ -1,10 +1,14 @@
 #include "platform/fs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -193,12 +197,98 @@ TEST(fs_test, sync_dir_remove_and_exists) {
   EXPECT_EQ(folder.error(), "Is a directory");
 }
 
+TEST(fs_test, reads_and_writes_no_pipe_and_writes_through_no_link) {
+  TempHome home;
+  const std::string pipe = home.root() + "/pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  Result<std::string> read = fs::read_file(pipe);
+  ASSERT_FALSE(read.has_value());
+  EXPECT_EQ(read.error(), "Invalid argument");
+  Status written = fs::write_file(pipe, "x");
+  ASSERT_FALSE(written.has_value());
+  EXPECT_EQ(written.error(), "No such device or address");
+
+  const std::string target = home.root() + "/target";
+  write_file(target, "kept");
+  ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+  const std::string link = home.root() + "/link";
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  for (auto write : {&fs::write_file, &fs::write_file_durably}) {
+    Status refused = write(link, "written", fs::private_file_mode);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), "Too many levels of symbolic links");
+  }
+  EXPECT_EQ(read_file(target), "kept");
+  EXPECT_EQ(path_mode(target), 0644);
+  Result<std::string> through_link = fs::read_file(link);
+  ASSERT_TRUE(through_link.has_value()) << through_link.error();
+  EXPECT_EQ(*through_link, "kept") << "reading may follow a link";
+}
+
 std::vector<std::string> sorted_names(const std::string& folder) {
   Result<std::vector<std::string>> names = fs::list_names(folder);
   EXPECT_TRUE(names.has_value()) << names.error();
   std::vector<std::string> out = names.has_value() ? *names : std::vector<std::string>{};
   std::sort(out.begin(), out.end());
   return out;
+}
+
+TEST(fs_test, replace_file_puts_a_private_file_in_place_through_its_temporary_name) {
+  TempHome home;
+  const std::string dir = home.root() + "/d";
+  ASSERT_TRUE(fs::create_dirs(dir).has_value());
+  const fs::Replacement r{dir + "/f.tmp", dir + "/f"};
+  write_file(r.final_path, "old");
+  ASSERT_EQ(::chmod(r.final_path.c_str(), 0644), 0);
+  const std::string outside = home.root() + "/outside";
+  write_file(outside, "outside");
+  const struct {
+    const char* name;
+    std::function<void()> plant;
+  } stale[] = {
+      {"nothing at the temporary name", [] {}},
+      {"a stale temporary file", [&] { write_file(r.temp_path, "stale and longer"); }},
+      {"a link at the temporary name", [&] { ::symlink(outside.c_str(), r.temp_path.c_str()); }},
+      {"a dangling link", [&] { ::symlink("nowhere", r.temp_path.c_str()); }},
+  };
+  for (const auto& c : stale) {
+    SCOPED_TRACE(c.name);
+    c.plant();
+    EXPECT_EQ(fs::replace_file(r, c.name), std::nullopt);
+    EXPECT_EQ(read_file(r.final_path), c.name);
+    EXPECT_EQ(path_mode(r.final_path), 0600);
+    EXPECT_EQ(sorted_names(dir), std::vector<std::string>{"f"});
+    EXPECT_EQ(read_file(outside), "outside");
+  }
+}
+
+TEST(fs_test, replace_file_names_the_step_that_failed) {
+  TempHome home;
+  const std::string dir = home.root() + "/d";
+  const fs::Replacement r{dir + "/f.tmp", dir + "/f"};
+  write_file(r.final_path, "old");
+
+  ASSERT_TRUE(fs::create_dirs(r.temp_path + "/inside").has_value());
+  std::optional<fs::ReplaceFailure> folder = fs::replace_file(r, "new");
+  ASSERT_TRUE(folder.has_value());
+  EXPECT_EQ(folder->step, fs::ReplaceStep::write);
+  EXPECT_EQ(folder->text, "Is a directory");
+  std::filesystem::remove_all(r.temp_path);
+
+  std::optional<fs::ReplaceFailure> hook =
+      fs::replace_file(r, "new", [] { return Status(fail("refused")); });
+  ASSERT_TRUE(hook.has_value());
+  EXPECT_EQ(hook->step, fs::ReplaceStep::rename);
+  EXPECT_EQ(hook->text, "refused");
+  EXPECT_EQ(read_file(r.temp_path), "new") << "the complete temporary file stays";
+
+  fs::Replacement keep = r;
+  keep.existing = fs::Existing::keep;
+  std::optional<fs::ReplaceFailure> taken = fs::replace_file(keep, "newer");
+  ASSERT_TRUE(taken.has_value());
+  EXPECT_EQ(taken->step, fs::ReplaceStep::rename);
+  EXPECT_EQ(taken->text, "File exists");
+  EXPECT_EQ(read_file(r.final_path), "old");
 }
 
 TEST(fs_test, list_names_leaves_out_the_dot_entries) {

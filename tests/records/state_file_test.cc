@@ -1,6 +1,8 @@
 #include "records/state_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -365,6 +367,62 @@ TEST(state_file_test, forgetting_the_failed_load_keeps_nothing_aside) {
   forget_unreadable_state_for_tests();
   save_or_fail(with_bailleur("first"));
   EXPECT_EQ(names_in(home.data_dir()), std::vector<std::string>{"state.json"});
+}
+
+bool is_regular_file(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A link planted at the temporary name must not carry the state elsewhere,
+// nor turn "state.json" into a link.
+TEST(state_file_test, a_link_at_the_temporary_name_is_never_followed) {
+  for (bool target_exists : {true, false}) {
+    SCOPED_TRACE(target_exists ? "link to a file" : "dangling link");
+    TempHome home;
+    save_or_fail(with_bailleur("before"));
+    const std::string target = home.root() + "/elsewhere";
+    if (target_exists) {
+      write_file(target, "not the state");
+      ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+    }
+    ASSERT_EQ(::symlink(target.c_str(), home.data_file("state.json.tmp").c_str()), 0);
+    save_or_fail(with_bailleur("after"));
+    EXPECT_EQ(read_file(target),
+              target_exists ? std::optional<std::string>("not the state") : std::nullopt);
+    if (target_exists) {
+      EXPECT_EQ(path_mode(target), 0644);
+    }
+    EXPECT_TRUE(is_regular_file(state_path(home)));
+    EXPECT_EQ(path_mode(state_path(home)), 0600);
+    EXPECT_EQ(names_in(home.data_dir()), std::vector<std::string>{"state.json"});
+    EXPECT_EQ(load_state(), with_bailleur("after"));
+  }
+}
+
+// Opening a named pipe for reading waits for a writer; a device may never end.
+TEST(state_file_test, a_state_file_that_is_no_regular_file_loads_the_default_and_is_kept_aside) {
+  const struct {
+    const char* name;
+    std::function<int(const std::string&)> make;
+  } cases[] = {
+      {"named pipe", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600); }},
+      {"link to a device",
+       [](const std::string& path) { return ::symlink("/dev/null", path.c_str()); }},
+  };
+  test::FixedClock clock(1709648553);  // 2024-03-05 14:22:33 UTC
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome home;
+    std::filesystem::create_directories(home.data_dir());
+    ASSERT_EQ(c.make(state_path(home)), 0);
+    EXPECT_EQ(load_state(), default_app_state());
+    save_or_fail(with_bailleur("new"));
+    EXPECT_TRUE(is_regular_file(state_path(home)));
+    EXPECT_EQ(names_in(home.data_dir()),
+              (std::vector<std::string>{"state.json", "state.json.unreadable-20240305-142233"}));
+    EXPECT_EQ(load_state(), with_bailleur("new"));
+  }
 }
 
 // With neither HOME nor XDG_CONFIG_HOME the data folder is under the current

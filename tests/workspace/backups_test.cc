@@ -1,6 +1,8 @@
 #include "workspace/backups.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
@@ -271,6 +273,24 @@ TEST(backups_test, a_failed_export_keeps_the_earlier_backup_of_the_same_minute) 
   ASSERT_FALSE(second.has_value());
   EXPECT_EQ(second.error(), "backup: Is a directory");
   EXPECT_EQ(test::read_file(*first).value_or(""), before);
+}
+
+TEST(backups_test, a_link_at_the_temporary_name_is_never_followed) {
+  test::TempHome home;
+  test::FixedClock clock(k20240305_1200_10);
+  const std::string target = home.root() + "/elsewhere";
+  test::write_file(target, "not a backup");
+  stdfs::create_directories(backups_dir(home));
+  const std::string temporary = backups_dir(home) + "/halvemont-desktop-20240305-1200.json.tmp";
+  ASSERT_EQ(::symlink(target.c_str(), temporary.c_str()), 0);
+  auto path = export_backup(sample_state());
+  ASSERT_TRUE(path.has_value()) << path.error();
+  EXPECT_EQ(test::read_file(target), "not a backup");
+  struct stat st;
+  ASSERT_EQ(::lstat(path->c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(names_in(backups_dir(home)),
+            (std::set<std::string>{"halvemont-desktop-20240305-1200.json"}));
 }
 
 // An export cut short (a crash, a power cut) leaves its temporary file; the

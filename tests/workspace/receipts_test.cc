@@ -1,6 +1,8 @@
 #include "workspace/receipts.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -307,6 +309,39 @@ TEST(receipts_test, unwritable_html_file_keeps_text_file) {
   ASSERT_FALSE(path.has_value());
   EXPECT_EQ(path.error(), "écriture quittance html: Is a directory");
   EXPECT_EQ(test::read_file(env.exports() + "/quittance-2024-03-0f8c2a9e.txt"), kGoldenText);
+}
+
+// A name taken by a link or a pipe fails the export: the link's target is
+// never written, and nothing waits for a reader of the pipe.
+TEST(receipts_test, a_receipt_name_taken_by_a_link_or_a_pipe_fails) {
+  struct Case {
+    const char* name;
+    const char* taken;
+    bool pipe;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"link at the text file", ".txt", false,
+       "écriture quittance: Too many levels of symbolic links"},
+      {"link at the html file", ".html", false,
+       "écriture quittance html: Too many levels of symbolic links"},
+      {"pipe at the text file", ".txt", true, "écriture quittance: No such device or address"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuietHome env;
+    const std::string target = env.home().root() + "/elsewhere";
+    test::write_file(target, "not a receipt");
+    ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+    stdfs::create_directories(env.exports());
+    const std::string taken = env.exports() + "/quittance-2024-03-0f8c2a9e" + c.taken;
+    ASSERT_EQ(c.pipe ? ::mkfifo(taken.c_str(), 0600) : ::symlink(target.c_str(), taken.c_str()), 0);
+    auto path = export_quittance(sample_state(), kPaymentId);
+    ASSERT_FALSE(path.has_value());
+    EXPECT_EQ(path.error(), c.expected);
+    EXPECT_EQ(test::read_file(target), "not a receipt");
+    EXPECT_EQ(test::path_mode(target), 0644);
+  }
 }
 
 TEST(receipts_test, receipts_hold_no_link_settings_or_chat) {
