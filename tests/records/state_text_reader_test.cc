@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../../bench/portfolio_generator.h"
 #include "records/file_form.h"
 #include "support/json_test_suite.h"
+#include "support/portfolio_generator.h"
 
 namespace hv {
 namespace {
@@ -216,7 +216,7 @@ AppState awkward_state() {
 }
 
 TEST(state_text_reader_test, reads_back_what_the_state_file_writer_wrote) {
-  const AppState samples[] = {AppState{}, awkward_state(), bench::make_portfolio(1)};
+  const AppState samples[] = {AppState{}, awkward_state(), test::make_portfolio(1)};
   for (const AppState& state : samples) {
     const std::string text = app_state_to_file_text(state);
     Result<AppState> back = parse_app_state(text);

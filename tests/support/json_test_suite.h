@@ -60,12 +60,12 @@ inline std::string read_suite_file(const std::filesystem::path& path) {
 // Ends the calling test when the suite is absent: skipped with the one line
 // of json_test_suite_absence, or failed with it when the build requires the
 // suite (HV_REQUIRE_JSON_TEST_SUITE, set by CI).
-#define HV_SKIP_WITHOUT_JSON_TEST_SUITE()                                                   \
-  do {                                                                                      \
+#define HV_SKIP_WITHOUT_JSON_TEST_SUITE()                                                        \
+  do {                                                                                           \
     if (auto absence = ::hv::test::json_test_suite_absence(::hv::test::json_test_suite_dir())) { \
-      if (::hv::test::kJsonTestSuiteRequired) {                                             \
-        FAIL() << *absence << " (HV_REQUIRE_JSON_TEST_SUITE is on)";                        \
-      }                                                                                     \
-      GTEST_SKIP() << *absence;                                                             \
-    }                                                                                       \
+      if (::hv::test::kJsonTestSuiteRequired) {                                                  \
+        FAIL() << *absence << " (HV_REQUIRE_JSON_TEST_SUITE is on)";                             \
+      }                                                                                          \
+      GTEST_SKIP() << *absence;                                                                  \
+    }                                                                                            \
   } while (false)
