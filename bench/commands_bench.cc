@@ -5,7 +5,7 @@
 
 #include "bench_home.h"
 #include "platform/json_writer.h"
-#include "portfolio_generator.h"
+#include "support/portfolio_generator.h"
 #include "workspace/local_commands.h"
 
 namespace {
@@ -16,7 +16,7 @@ void BM_mark_paid_whole(benchmark::State& state) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  hv::AppState portfolio = hv::bench::make_portfolio(static_cast<int>(state.range(0)));
+  hv::AppState portfolio = hv::test::make_portfolio(static_cast<int>(state.range(0)));
   const std::string tenant = portfolio.locataires.front().id;
   std::uint32_t month = 1;
   for (auto _ : state) {

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "bench_home.h"
-#include "portfolio_generator.h"
 #include "records/state_file.h"
+#include "support/portfolio_generator.h"
 
 namespace {
 
 hv::AppState portfolio_with_token(int scale) {
-  hv::AppState s = hv::bench::make_portfolio(scale);
+  hv::AppState s = hv::test::make_portfolio(scale);
   s.sync.token = "hd_live_0123456789abcdef0123456789abcdef";
   return s;
 }

@@ -7,14 +7,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "portfolio_generator.h"
 #include "records/file_form.h"
 #include "records/state_text_reader.h"
+#include "support/portfolio_generator.h"
 
 namespace {
 
 std::string state_text(int scale) {
-  return hv::app_state_to_file_text(hv::bench::make_portfolio(scale));
+  return hv::app_state_to_file_text(hv::test::make_portfolio(scale));
 }
 
 void set_throughput(benchmark::State& state, const std::string& text) {

@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "portfolio_generator.h"
 #include "records/file_form.h"
+#include "support/portfolio_generator.h"
 
 namespace {
 
 void BM_app_state_to_file_text(benchmark::State& state) {
-  const hv::AppState portfolio = hv::bench::make_portfolio(static_cast<int>(state.range(0)));
+  const hv::AppState portfolio = hv::test::make_portfolio(static_cast<int>(state.range(0)));
   size_t bytes = 0;
   for (auto _ : state) {
     std::string text = hv::app_state_to_file_text(portfolio);
@@ -99,7 +99,7 @@ void write_yardstick(Yardstick& w, const hv::AppState& s) {
 }
 
 void BM_rapidjson_pretty_writer_yardstick(benchmark::State& state) {
-  const hv::AppState portfolio = hv::bench::make_portfolio(static_cast<int>(state.range(0)));
+  const hv::AppState portfolio = hv::test::make_portfolio(static_cast<int>(state.range(0)));
   size_t bytes = 0;
   for (auto _ : state) {
     rapidjson::StringBuffer buffer;

@@ -7,7 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/json_writer.h"
-#include "portfolio_generator.h"
+#include "support/portfolio_generator.h"
 #include "workspace/workspace.h"
 
 namespace {
@@ -19,7 +19,7 @@ void fix_clock() {
 }
 
 void BM_build_workspace_and_write(benchmark::State& state) {
-  const hv::AppState portfolio = hv::bench::make_portfolio(static_cast<int>(state.range(0)));
+  const hv::AppState portfolio = hv::test::make_portfolio(static_cast<int>(state.range(0)));
   fix_clock();
   size_t bytes = 0;
   for (auto _ : state) {
@@ -36,7 +36,7 @@ void BM_build_workspace_and_write(benchmark::State& state) {
 }
 
 void BM_build_workspace_only(benchmark::State& state) {
-  const hv::AppState portfolio = hv::bench::make_portfolio(static_cast<int>(state.range(0)));
+  const hv::AppState portfolio = hv::test::make_portfolio(static_cast<int>(state.range(0)));
   fix_clock();
   for (auto _ : state) {
     hv::json::Value ws = hv::build_workspace(portfolio);
@@ -48,7 +48,7 @@ void BM_build_workspace_only(benchmark::State& state) {
 // The same reply written into a buffer sized beforehand: shows what the
 // growth of the output text costs in write_compact.
 void BM_build_workspace_and_write_presized(benchmark::State& state) {
-  const hv::AppState portfolio = hv::bench::make_portfolio(static_cast<int>(state.range(0)));
+  const hv::AppState portfolio = hv::test::make_portfolio(static_cast<int>(state.range(0)));
   fix_clock();
   const size_t size = hv::json::write_compact(hv::build_workspace(portfolio)).size();
   for (auto _ : state) {

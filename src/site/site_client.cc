@@ -7,17 +7,20 @@
 #include "platform/http_status.h"
 #include "platform/json_reader.h"
 #include "platform/unicode.h"
+#include "version.h"
 
 namespace hv {
 namespace {
 
 constexpr std::chrono::milliseconds kSiteTimeout{30'000};
-constexpr std::string_view kUserAgent = "HalvemontDesktop/0.2";
 constexpr size_t kErrorExcerptChars = 180;
 
 constexpr std::string_view kTokenMissing = "Token desktop manquant. Collez-le dans Réglages.";
 constexpr std::string_view kBaseUrlMissing = "URL du site manquante.";
 constexpr std::string_view kHttpsRequired = "L'URL du site doit utiliser HTTPS.";
+
+// The program's name and short version ("HalvemontDesktop/0.2").
+std::string user_agent() { return "HalvemontDesktop/" + std::string(kShortVersion); }
 
 // The base URL without surrounding white space or trailing slashes; white
 // space found before a slash stays.
@@ -78,7 +81,7 @@ Result<json::Value> site_request(std::string_view method, const SyncState& sync,
   if (base_url.empty()) return fail(std::string(kBaseUrlMissing));
   if (!has_https_scheme(base_url)) return fail(std::string(kHttpsRequired));
 
-  Result<HttpClient> client = make_http_client(kSiteTimeout, std::string(kUserAgent));
+  Result<HttpClient> client = make_http_client(kSiteTimeout, user_agent());
   if (!client) return fail("HTTP: " + client.error());
   HttpRequest request;
   request.method = method == "POST" ? HttpMethod::post : HttpMethod::get;

@@ -2,11 +2,10 @@
 
 #include "platform/json.h"
 #include "records/records.h"
+#include "version.h"
 
 namespace hv {
 
-// The program's version, as shown by the page and written in backups.
-inline constexpr std::string_view kAppVersion = "0.2.0";
 // The contract text shared by the workspace and backups.
 inline constexpr std::string_view kContract = "2026-08-zelvo-desktop-2";
 

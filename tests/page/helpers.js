@@ -109,9 +109,12 @@ async function launchBrowser() {
 }
 
 // Opens a page in a new empty browser context and records its script errors.
-async function openPage(browser, url, { waitLoaded = true } = {}) {
+// With fixedTime, the page's clock (Date) stands still at that moment from
+// the start, so that what the page judges by it does not depend on the day.
+async function openPage(browser, url, { waitLoaded = true, fixedTime } = {}) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 860 } });
   const page = await context.newPage();
+  if (fixedTime !== undefined) await page.clock.setFixedTime(fixedTime);
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   page.on('console', (message) => {
@@ -192,12 +195,6 @@ async function eventually(check, what, timeout = 5000) {
   }
 }
 
-// True when the harness does not have the command yet.
-async function lacksCommand(harness, cmd, args = {}) {
-  const answer = await harness.invoke(cmd, args);
-  return answer.err === 'Command ' + cmd + ' not found';
-}
-
 // Launches one browser for the calling test file, closed after its tests;
 // returns the function that gives it.
 function browserForFile() {
@@ -229,7 +226,6 @@ module.exports = {
   PAGE_FILE,
   eventually,
   launchBrowser,
-  lacksCommand,
   openPage,
   seedBienWithTenant,
   shownViews,

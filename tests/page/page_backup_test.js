@@ -11,13 +11,8 @@ const h = require('./helpers');
 const browser = h.browserForFile();
 
 
-test('the same backup file chosen twice is imported twice', (t) =>
+test('the same backup file chosen twice is imported twice', () =>
   h.withHarness(async (harness) => {
-    if (await h.lacksCommand(harness, 'import_backup') ||
-        await h.lacksCommand(harness, 'export_backup')) {
-      t.skip('the harness has no export_backup or import_backup command yet');
-      return;
-    }
     const { bienId } = await h.seedBienWithTenant(harness);
     const page = await h.openPage(browser(), harness.url);
     const dialogs = [];
@@ -48,12 +43,8 @@ test('the same backup file chosen twice is imported twice', (t) =>
     assert.deepEqual(page.errors, []);
   }));
 
-test('a refused backup shows the command\'s text and leaves the portfolio', (t) =>
+test('a refused backup shows the command\'s text and leaves the portfolio', () =>
   h.withHarness(async (harness) => {
-    if (await h.lacksCommand(harness, 'import_backup')) {
-      t.skip('the harness has no import_backup command yet');
-      return;
-    }
     await h.seedBienWithTenant(harness);
     const before = await harness.ok('load_workspace');
     const raw = '{"locataires": []}';

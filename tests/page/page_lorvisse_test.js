@@ -21,12 +21,8 @@ const CHIPS = [
   ['Identité', 'As-tu une carte Hoguet ?'],
 ];
 
-test('a chip sends its message and the answer is drawn from the workspace', (t) =>
+test('a chip sends its message and the answer is drawn from the workspace', () =>
   h.withHarness(async (harness) => {
-    if (await h.lacksCommand(harness, 'ask_lorvisse')) {
-      t.skip('the harness has no ask_lorvisse command yet');
-      return;
-    }
     await harness.ok('save_bien', { payload: { id: '', nom: 'Studio <Sète>' } });
     const page = await h.openPage(browser(), harness.url);
     await page.click('nav [data-view=lorvisse]');
@@ -64,12 +60,8 @@ test('a blank message does nothing and the field holds at most 500 characters', 
     assert.deepEqual(page.errors, []);
   }));
 
-test('a token at start-up pings the site, and a failed ping stays silent', (t) =>
+test('a token at start-up pings the site, and a failed ping stays silent', () =>
   h.withHarness(async (harness) => {
-    if (await h.lacksCommand(harness, 'save_sync', { baseUrl: CLOSED_SITE, token: '' })) {
-      t.skip('the harness has no save_sync command yet');
-      return;
-    }
     await harness.ok('save_sync', { baseUrl: CLOSED_SITE, token: 'jeton-secret' });
     const page = await h.openPage(browser(), harness.url);
     const ws = await harness.ok('load_workspace');
@@ -90,12 +82,8 @@ test('a token at start-up pings the site, and a failed ping stays silent', (t) =
     assert.deepEqual(page.errors, []);
   }));
 
-test('saving the link settings sends the fields as typed, an empty token keeps the stored one', (t) =>
+test('saving the link settings sends the fields as typed, an empty token keeps the stored one', () =>
   h.withHarness(async (harness) => {
-    if (await h.lacksCommand(harness, 'save_sync', { baseUrl: CLOSED_SITE, token: '' })) {
-      t.skip('the harness has no save_sync command yet');
-      return;
-    }
     const page = await h.openPage(browser(), harness.url);
     await page.click('nav [data-view=sync]');
     await page.fill('#sync-url', CLOSED_SITE);

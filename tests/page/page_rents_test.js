@@ -14,17 +14,17 @@ test('the calendar marks paid, missing and future months, and a missing one is p
   h.withHarness(async (harness) => {
     const { locId } = await h.seedBienWithTenant(harness);
     const ws = await harness.ok('load_workspace');
-    const page = await h.openPage(browser(), harness.url);
+    // The future is judged by the browser's clock, only for the model's year:
+    // held at mid-June of that year, so that July to December are always to
+    // come, whatever the month the test runs in.
+    const june = 6;
+    const fixedTime = new Date(ws.today.year, june - 1, 15, 12);
+    const page = await h.openPage(browser(), harness.url, { fixedTime });
     await page.click('nav [data-view=loyer]');
     assert.deepEqual(await h.texts(page, '.cal thead th'),
       ['', 'J', 'F', 'M', 'A', 'M', 'J', 'J', 'A', 'S', 'O', 'N', 'D']);
 
-    // The future is judged by the browser()'s clock, only for the model's year.
-    const now = new Date();
-    const localMonth = now.getMonth() + 1;
-    const sameYear = ws.today.year === now.getFullYear();
-    const expected = Array.from({ length: 12 }, (_, i) =>
-      sameYear && i + 1 > localMonth ? 'futur ·' : 'manque —');
+    const expected = Array.from({ length: 12 }, (_, i) => i + 1 > june ? 'futur ·' : 'manque —');
     const cells = () => page.$$eval('.cal tbody td[data-mois]',
       (tds) => tds.map((td) => td.className + ' ' + td.textContent));
     assert.deepEqual(await cells(), expected);
@@ -41,7 +41,7 @@ test('the calendar marks paid, missing and future months, and a missing one is p
     // Paid and future cells answer no click.
     const status = await page.textContent('#status');
     await page.click('.cal td[data-mois="1"]');
-    if (expected[11] === 'futur ·') await page.click('.cal td[data-mois="12"]');
+    await page.click('.cal td[data-mois="12"]');
     assert.equal(await page.textContent('#status'), status);
     assert.equal((await harness.ok('load_workspace')).paiements.length, 1);
     assert.deepEqual(page.errors, []);

@@ -3,38 +3,27 @@
 // outcome chosen below.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/json_reader.h"
+#include "support/json_test_suite.h"
 
 namespace hv::json {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSuiteDir = fs::path(HV_SHARED_DIR) / "JSONTestSuite" / "test_parsing";
+const fs::path kSuiteDir = test::json_test_suite_dir();
 
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string read_bytes(const fs::path& path) { return test::read_suite_file(path); }
 
 // The suite's files whose name starts with prefix, in name order.
 std::vector<fs::path> suite_files(const std::string& prefix) {
-  std::vector<fs::path> files;
-  for (const fs::directory_entry& e : fs::directory_iterator(kSuiteDir)) {
-    if (e.path().filename().string().rfind(prefix, 0) == 0) files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
+  return test::json_test_suite_files(kSuiteDir, prefix);
 }
 
 struct Choice {
@@ -86,6 +75,7 @@ const std::map<std::string, Choice>& implementation_choices() {
 }
 
 TEST(json_test_suite_test, reads_every_valid_file) {
+  HV_SKIP_WITHOUT_JSON_TEST_SUITE();
   std::vector<fs::path> files = suite_files("y_");
   ASSERT_FALSE(files.empty()) << "no suite at " << kSuiteDir;
   for (const fs::path& f : files) {
@@ -97,6 +87,7 @@ TEST(json_test_suite_test, reads_every_valid_file) {
 }
 
 TEST(json_test_suite_test, refuses_every_invalid_file_with_a_text) {
+  HV_SKIP_WITHOUT_JSON_TEST_SUITE();
   std::vector<fs::path> files = suite_files("n_");
   ASSERT_FALSE(files.empty()) << "no suite at " << kSuiteDir;
   size_t refused = 0;
@@ -111,6 +102,7 @@ TEST(json_test_suite_test, refuses_every_invalid_file_with_a_text) {
 }
 
 TEST(json_test_suite_test, gives_the_chosen_outcome_for_each_undecided_file) {
+  HV_SKIP_WITHOUT_JSON_TEST_SUITE();
   std::vector<fs::path> files = suite_files("i_");
   ASSERT_FALSE(files.empty()) << "no suite at " << kSuiteDir;
   size_t accepted = 0;
@@ -127,6 +119,15 @@ TEST(json_test_suite_test, gives_the_chosen_outcome_for_each_undecided_file) {
   EXPECT_EQ(files.size(), implementation_choices().size());
   std::cout << "i_ files accepted: " << accepted << ", refused: " << files.size() - accepted
             << "\n";
+}
+
+TEST(json_test_suite_test, an_absent_suite_is_one_line_naming_its_variable) {
+  const fs::path nowhere = fs::path(HV_SOURCE_DIR) / "no-such-folder" / "test_parsing";
+  EXPECT_EQ(test::json_test_suite_absence(nowhere),
+            "no JSONTestSuite at " + nowhere.string() +
+                ": set the CMake variable HV_JSON_TEST_SUITE_DIR to the suite's folder");
+  EXPECT_TRUE(test::json_test_suite_files(nowhere, "y_").empty());
+  EXPECT_EQ(test::json_test_suite_absence(HV_SOURCE_DIR), std::nullopt);
 }
 
 }  // namespace

@@ -5,15 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "../../bench/portfolio_generator.h"
 #include "records/file_form.h"
+#include "support/json_test_suite.h"
+#include "support/portfolio_generator.h"
 
 namespace hv {
 namespace {
@@ -232,7 +231,7 @@ AppState awkward_state() {
 }
 
 TEST(state_text_reader_test, reads_back_what_the_state_file_writer_wrote) {
-  const AppState samples[] = {AppState{}, awkward_state(), bench::make_portfolio(1)};
+  const AppState samples[] = {AppState{}, awkward_state(), test::make_portfolio(1)};
   for (const AppState& state : samples) {
     const std::string text = app_state_to_file_text(state);
     Result<AppState> back = parse_app_state(text);
@@ -250,23 +249,15 @@ TEST(state_text_reader_test, reads_back_what_the_state_file_writer_wrote) {
 namespace fs = std::filesystem;
 
 std::vector<fs::path> suite_files(const std::string& prefix) {
-  std::vector<fs::path> files;
-  const fs::path dir = fs::path(HV_SHARED_DIR) / "JSONTestSuite" / "test_parsing";
-  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
-    if (e.path().filename().string().rfind(prefix, 0) == 0) files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
+  return test::json_test_suite_files(test::json_test_suite_dir(), prefix);
 }
 
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string read_bytes(const fs::path& path) { return test::read_suite_file(path); }
 
 bool is_container(std::string_view doc) { return !doc.empty() && (doc[0] == '{' || doc[0] == '['); }
 
 TEST(state_text_reader_test, loads_valid_documents_under_an_unmatched_key) {
+  HV_SKIP_WITHOUT_JSON_TEST_SUITE();
   size_t loaded = 0;
   for (const fs::path& f : suite_files("y_")) {
     const std::string doc = read_bytes(f);
@@ -281,6 +272,7 @@ TEST(state_text_reader_test, loads_valid_documents_under_an_unmatched_key) {
 }
 
 TEST(state_text_reader_test, refuses_invalid_documents_under_an_unmatched_key) {
+  HV_SKIP_WITHOUT_JSON_TEST_SUITE();
   // Invalid only as a whole text, well-formed once a member value: none so
   // far, since whatever follows the document must then be ',' or '}'.
   const std::set<std::string> valid_as_member = {};

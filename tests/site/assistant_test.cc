@@ -10,6 +10,7 @@
 #include "records/state_file.h"
 #include "site/fake_site.h"
 #include "support/fixed_clock.h"
+#include "support/record_builders.h"
 #include "support/temp_home.h"
 #include "workspace/figures.h"
 #include "workspace/workspace.h"
@@ -30,30 +31,16 @@ const std::string kIdentity =
     "estimation, lecture de dossier locatif, quittances pédagogiques. Le courtage crédit, c'est "
     "Naelis Vennic — VENNIC COURTAGE, SIREN 587302214, ORIAS 40417733 (MIOBSP + MIA).";
 
-Bien bien(std::string id, std::string nom, double prix_achat) {
-  Bien b;
-  b.id = std::move(id);
-  b.nom = std::move(nom);
-  b.prix_achat = prix_achat;
-  return b;
-}
-
-Locataire tenant(std::string bien_id, std::string nom, double loyer, double charges) {
-  Locataire l;
-  l.id = "l-" + nom;
-  l.bien_id = std::move(bien_id);
-  l.nom = std::move(nom);
-  l.loyer = loyer;
-  l.charges = charges;
-  return l;
-}
+using test::bien;
+using test::tenant;
 
 // One let property with this month's rent unpaid, and two vacant ones, one
 // with no purchase price.
 AppState portfolio() {
   AppState state;
-  state.biens = {bien("b1", "Studio", 100000), bien("b2", "Garage", 0), bien("b3", "Loft", 50000)};
-  state.locataires = {tenant("b1", "Ana", 1000, 50)};
+  state.biens = {bien("b1", "Studio", {.prix_achat = 100000}), bien("b2", "Garage"),
+                 bien("b3", "Loft", {.prix_achat = 50000})};
+  state.locataires = {tenant("l-Ana", "b1", "Ana", {.loyer = 1000, .charges = 50})};
   return state;
 }
 
@@ -123,8 +110,8 @@ TEST(assistant_test, gives_the_empty_forms_of_each_answer) {
 TEST(assistant_test, same_id_properties_share_figures_and_the_first_price) {
   test::FixedClock clock(kMarch15);
   AppState state;
-  state.biens = {bien("b1", "A", 100000), bien("b1", "B", 50000)};
-  state.locataires = {tenant("b1", "Ana", 1000, 50)};
+  state.biens = {bien("b1", "A", {.prix_achat = 100000}), bien("b1", "B", {.prix_achat = 50000})};
+  state.locataires = {tenant("l-Ana", "b1", "Ana", {.loyer = 1000, .charges = 50})};
   EXPECT_EQ(local_answer(state, "rendement"),
             portfolio_reading(state) +
                 "\n- A : 1050 €/mois · brut 12.6 %\n- B : 1050 €/mois · brut 12.6 %");

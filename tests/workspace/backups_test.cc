@@ -58,38 +58,6 @@ AppState current_state() {
   return s;
 }
 
-// Records with only the fields a backup text gives, the others as read
-// from an absent key.
-Bien bien(std::string id, std::string nom) {
-  Bien b;
-  b.id = std::move(id);
-  b.nom = std::move(nom);
-  return b;
-}
-Locataire locataire(std::string id, std::string nom) {
-  Locataire l;
-  l.id = std::move(id);
-  l.nom = std::move(nom);
-  return l;
-}
-Paiement paiement(std::string id, std::uint32_t mois) {
-  Paiement p;
-  p.id = std::move(id);
-  p.mois = mois;
-  return p;
-}
-Charge charge(std::string id, double montant) {
-  Charge c;
-  c.id = std::move(id);
-  c.montant = montant;
-  return c;
-}
-Bailleur bailleur(std::string nom) {
-  Bailleur b;
-  b.nom = std::move(nom);
-  return b;
-}
-
 constexpr const char* kGoldenBackup = R"({
   "bailleur": {
     "adresse": "1 rue A",
@@ -390,14 +358,16 @@ TEST(backups_test, import_applies_each_readable_part) {
     std::string raw;
     void (*expect)(AppState&);
   };
+  // The records hold only the fields that the text gives, the others as read
+  // from an absent key.
   const Case cases[] = {
       {"all parts", R"({"biens":[)" + one_bien + "]," + others + R"(,"bailleur":{"nom":"Neuve"}})",
        [](AppState& s) {
-         s.biens = {bien("b1", "T2")};
-         s.locataires = {locataire("l1", "Jean")};
-         s.paiements = {paiement("p1", 3)};
-         s.charges = {charge("c1", 9.5)};
-         s.bailleur = bailleur("Neuve");
+         s.biens = {Bien{.id = "b1", .nom = "T2"}};
+         s.locataires = {Locataire{.id = "l1", .nom = "Jean"}};
+         s.paiements = {Paiement{.id = "p1", .mois = 3}};
+         s.charges = {Charge{.id = "c1", .montant = 9.5}};
+         s.bailleur = Bailleur{.nom = "Neuve"};
        }},
       {"only an empty list of properties", R"({"biens":[]})",
        [](AppState& s) {
@@ -409,7 +379,7 @@ TEST(backups_test, import_applies_each_readable_part) {
       {"tenants as text",
        R"({"biens":[)" + one_bien + R"(],"locataires":"x","paiements":[],"charges":[]})",
        [](AppState& s) {
-         s.biens = {bien("b1", "T2")};
+         s.biens = {Bien{.id = "b1", .nom = "T2"}};
          s.paiements.clear();
          s.charges.clear();
        }},
@@ -438,11 +408,11 @@ TEST(backups_test, import_applies_each_readable_part) {
          s.locataires.clear();
          s.paiements.clear();
          s.charges.clear();
-         s.bailleur = bailleur(" Neuve ");
+         s.bailleur = Bailleur{.nom = " Neuve "};
        }},
       {"repeated key keeps the last", R"({"biens":[{"nom":"first"}],"biens":[{"nom":"last"}]})",
        [](AppState& s) {
-         s.biens = {bien("", "last")};
+         s.biens = {Bien{.nom = "last"}};
          s.locataires.clear();
          s.paiements.clear();
          s.charges.clear();

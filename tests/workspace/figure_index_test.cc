@@ -5,46 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "support/record_builders.h"
+
 namespace hv {
 namespace {
 
-Bien bien(std::string id, std::string nom, double credit, double prix) {
-  Bien b;
-  b.id = std::move(id);
-  b.nom = std::move(nom);
-  b.credit_mensualite = credit;
-  b.prix_achat = prix;
-  return b;
-}
-
-Locataire tenant(std::string id, std::string bien_id, std::string nom, double loyer, bool actif) {
-  Locataire l;
-  l.id = std::move(id);
-  l.bien_id = std::move(bien_id);
-  l.nom = std::move(nom);
-  l.loyer = loyer;
-  l.charges = 0.1;
-  l.actif = actif;
-  return l;
-}
-
-Paiement payment(std::string locataire_id, std::uint32_t mois, std::int32_t annee,
-                 std::string statut) {
-  Paiement p;
-  p.locataire_id = std::move(locataire_id);
-  p.mois = mois;
-  p.annee = annee;
-  p.statut = std::move(statut);
-  return p;
-}
+using test::bien;
+using test::payment;
+using test::tenant;
 
 AppState sample() {
   AppState s;
-  s.biens = {bien("b1", "Premier", 100.3, 90000), bien("b1", "Doublon", 7, 1),
-             bien("b2", "Vide", 0, 0)};
-  s.locataires = {
-      tenant("l0", "b1", "Parti", 900, false), tenant("l1", "b1", "Durand", 600.7, true),
-      tenant("l2", "b1", "Second", 333.3, true), tenant("l3", "ghost", "Martin", 1, true)};
+  s.biens = {bien("b1", "Premier", {.prix_achat = 90000, .credit_mensualite = 100.3}),
+             bien("b1", "Doublon", {.prix_achat = 1, .credit_mensualite = 7}), bien("b2", "Vide")};
+  s.locataires = {tenant("l0", "b1", "Parti", {.loyer = 900, .charges = 0.1, .actif = false}),
+                  tenant("l1", "b1", "Durand", {.loyer = 600.7, .charges = 0.1}),
+                  tenant("l2", "b1", "Second", {.loyer = 333.3, .charges = 0.1}),
+                  tenant("l3", "ghost", "Martin", {.loyer = 1, .charges = 0.1})};
   Charge c;
   c.bien_id = "b1";
   c.montant = 1000.01;

@@ -10,57 +10,22 @@
 #include "platform/clock.h"
 #include "platform/json_writer.h"
 #include "support/fixed_clock.h"
+#include "support/record_builders.h"
 
 namespace hv {
 namespace {
 
-Bien bien(std::string id, std::string nom, double credit = 0, double prix = 0) {
-  Bien b;
-  b.id = std::move(id);
-  b.nom = std::move(nom);
-  b.credit_mensualite = credit;
-  b.prix_achat = prix;
-  return b;
-}
-
-Locataire tenant(std::string id, std::string bien_id, std::string nom, double loyer,
-                 double charges = 0, bool actif = true) {
-  Locataire l;
-  l.id = std::move(id);
-  l.bien_id = std::move(bien_id);
-  l.nom = std::move(nom);
-  l.loyer = loyer;
-  l.charges = charges;
-  l.actif = actif;
-  return l;
-}
-
-Paiement payment(std::string locataire_id, std::uint32_t mois, std::int32_t annee,
-                 std::string statut, std::string bien_id = "") {
-  Paiement p;
-  p.id = "p-" + locataire_id + "-" + std::to_string(mois);
-  p.locataire_id = std::move(locataire_id);
-  p.bien_id = std::move(bien_id);
-  p.mois = mois;
-  p.annee = annee;
-  p.statut = std::move(statut);
-  return p;
-}
-
-Charge charge(std::string bien_id, double montant) {
-  Charge c;
-  c.id = "c-" + bien_id;
-  c.bien_id = std::move(bien_id);
-  c.montant = montant;
-  return c;
-}
+using test::bien;
+using test::charge;
+using test::payment;
+using test::tenant;
 
 // The worked example: 600 + 50 of rent, 400 of loan, 1200 a year of charges.
 AppState lyon_state() {
   AppState s;
   s.bailleur.nom = "Mme Roux";
-  s.biens = {bien("b1", "T2 Lyon", 400, 130000)};
-  s.locataires = {tenant("l1", "b1", "Durand", 600, 50)};
+  s.biens = {bien("b1", "T2 Lyon", {.prix_achat = 130000, .credit_mensualite = 400})};
+  s.locataires = {tenant("l1", "b1", "Durand", {.loyer = 600, .charges = 50})};
   s.charges = {charge("b1", 1200)};
   return s;
 }
@@ -155,7 +120,7 @@ TEST(figures_test, yield_is_absent_without_a_property_or_a_positive_price) {
 
 TEST(figures_test, cashflow_of_an_unknown_id_counts_its_tenants_and_charges) {
   AppState s = lyon_state();
-  s.locataires.push_back(tenant("l9", "ghost", "Fantôme", 100));
+  s.locataires.push_back(tenant("l9", "ghost", "Fantôme", {.loyer = 100}));
   s.charges.push_back(charge("ghost", 120));
   EXPECT_EQ(cashflow_bien(s, "ghost"), 90.0);
   EXPECT_EQ(cashflow_bien(s, "nothing"), 0.0);
@@ -195,7 +160,7 @@ TEST(figures_test, which_payments_settle_the_month) {
 TEST(figures_test, unpaid_rent_of_a_tenant_whose_property_is_missing) {
   test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState s = lyon_state();
-  s.locataires.push_back(tenant("l2", "nowhere", "Martin", 400.5, 0.25));
+  s.locataires.push_back(tenant("l2", "nowhere", "Martin", {.loyer = 400.5, .charges = 0.25}));
   const std::vector<UnpaidRent> unpaid = unpaid_this_month(s);
   ASSERT_EQ(unpaid.size(), 2u);
   EXPECT_EQ(unpaid[0], (UnpaidRent{"l1", "Durand", "b1", "T2 Lyon", 650.0}));
@@ -209,7 +174,7 @@ TEST(figures_test, unpaid_rents_follow_tenant_order_with_the_first_property_name
   test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.biens = {bien("b1", "Premier"), bien("b1", "Doublon")};
-  s.locataires = {tenant("z", "b1", "Zoé", 1), tenant("a", "b1", "Anne", 2)};
+  s.locataires = {tenant("z", "b1", "Zoé", {.loyer = 1}), tenant("a", "b1", "Anne", {.loyer = 2})};
   EXPECT_EQ(unpaid_ids(s), (std::vector<std::string>{"z", "a"}));
   EXPECT_EQ(unpaid_this_month(s)[1].bien_nom, "Premier");
 }
@@ -218,8 +183,9 @@ TEST(figures_test, properties_sharing_an_id_use_the_first_loan_and_count_twice) 
   test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.bailleur.nom = "Mme Roux";
-  s.biens = {bien("b1", "A", 100), bien("b1", "B", 999)};
-  s.locataires = {tenant("l1", "b1", "Durand", 500)};
+  s.biens = {bien("b1", "A", {.credit_mensualite = 100}),
+             bien("b1", "B", {.credit_mensualite = 999})};
+  s.locataires = {tenant("l1", "b1", "Durand", {.loyer = 500})};
   s.paiements = {payment("l1", 3, 2025, "paye")};
   EXPECT_EQ(cashflow_bien(s, "b1"), 400.0);
   EXPECT_EQ(
@@ -232,7 +198,8 @@ TEST(figures_test, properties_sharing_an_id_use_the_first_loan_and_count_twice) 
 TEST(figures_test, vacant_names_keep_list_order_and_duplicates) {
   AppState s;
   s.biens = {bien("b1", "Studio"), bien("b2", "Loué"), bien("b3", "Studio")};
-  s.locataires = {tenant("old", "b1", "Parti", 500, 0, false), tenant("l2", "b2", "Ici", 500)};
+  s.locataires = {tenant("old", "b1", "Parti", {.loyer = 500, .actif = false}),
+                  tenant("l2", "b2", "Ici", {.loyer = 500})};
   EXPECT_EQ(vacant_bien_names(s), (std::vector<std::string>{"Studio", "Studio"}));
 }
 
@@ -279,9 +246,9 @@ TEST(figures_test, reading_and_summary_of_an_empty_state) {
 AppState mixed_state() {
   AppState s = lyon_state();
   s.bailleur.nom = "  Mme Roux ";
-  s.biens.push_back(bien("b2", "Studio", 300));
-  s.locataires.push_back(tenant("l2", "nowhere", "Martin", 400.5));
-  s.locataires.push_back(tenant("l3", "b2", "Parti", 700, 0, false));
+  s.biens.push_back(bien("b2", "Studio", {.credit_mensualite = 300}));
+  s.locataires.push_back(tenant("l2", "nowhere", "Martin", {.loyer = 400.5}));
+  s.locataires.push_back(tenant("l3", "b2", "Parti", {.loyer = 700, .actif = false}));
   return s;
 }
 
@@ -306,7 +273,8 @@ TEST(figures_test, summary_writes_an_overflowing_cashflow_as_null) {
   test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.bailleur.nom = "Mme Roux";
-  s.biens = {bien("b1", "A", -1.7e308), bien("b2", "B", -1.7e308)};
+  s.biens = {bien("b1", "A", {.credit_mensualite = -1.7e308}),
+             bien("b2", "B", {.credit_mensualite = -1.7e308})};
   const json::Value summary = local_portfolio(s);
   EXPECT_TRUE(summary.find("cashflow_mensuel")->is_null());
   const std::string each = format_amount(1.7e308, 0);

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "records/state_text_reader.h"
 #include "support/fixed_clock.h"
+#include "support/record_builders.h"
 #include "support/temp_home.h"
 
 namespace hv {
@@ -15,22 +16,11 @@ namespace {
 // 2026-03-15 10:30:00 UTC.
 constexpr std::time_t kNow = 1773570600;
 
-Bien bien(std::string id, std::string nom) {
-  Bien b;
-  b.id = std::move(id);
-  b.nom = std::move(nom);
-  return b;
-}
+using test::bien;
+using test::tenant;
 
-Locataire tenant(std::string id, std::string bien_id, std::string nom) {
-  Locataire l;
-  l.id = std::move(id);
-  l.bien_id = std::move(bien_id);
-  l.nom = std::move(nom);
-  l.loyer = 600;
-  l.charges = 50;
-  return l;
-}
+// The rent of every tenant of these tests.
+constexpr test::TenantRent kRent{.loyer = 600, .charges = 50};
 
 bool is_uuid_v4(const std::string& id) {
   return id.size() == 36 && id[8] == '-' && id[13] == '-' && id[14] == '4' && id[18] == '-' &&
@@ -90,7 +80,7 @@ TEST(local_commands_test, delete_bien_cascades_by_each_records_own_bien_id) {
   test::TempHome home;
   AppState state;
   state.biens = {bien("b1", "Un"), bien("b2", "Deux")};
-  state.locataires = {tenant("t1", "b1", "A"), tenant("t2", "b2", "B")};
+  state.locataires = {tenant("t1", "b1", "A", kRent), tenant("t2", "b2", "B", kRent)};
   state.paiements = {Paiement{.id = "p1", .bien_id = "b1", .locataire_id = "t2"},
                      Paiement{.id = "p2", .bien_id = "b2", .locataire_id = "t1"}};
   state.charges = {Charge{.id = "c1", .bien_id = "b1", .montant = 10},
@@ -116,13 +106,13 @@ TEST(local_commands_test, save_locataire_requires_name_and_property_and_activate
   test::TempHome home;
   AppState state;
   for (auto [nom, bien_id] : {std::pair{"", "b1"}, {"Lina", "  "}, {" ", " "}}) {
-    auto r = save_locataire(state, tenant("", bien_id, nom));
+    auto r = save_locataire(state, tenant("", bien_id, nom, kRent));
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error(), "Bien et nom locataire requis");
   }
   EXPECT_TRUE(state.locataires.empty());
 
-  Locataire ended = tenant("", "b-missing", "Lina");
+  Locataire ended = tenant("", "b-missing", "Lina", kRent);
   ended.actif = false;
   ASSERT_TRUE(save_locataire(state, ended).has_value());
   ASSERT_EQ(state.locataires.size(), 1u);
@@ -134,7 +124,7 @@ TEST(local_commands_test, end_locataire_dates_the_end_once) {
   test::TempHome home;
   test::FixedClock clock(kNow);
   AppState state;
-  state.locataires = {tenant("t1", "b1", "A"), tenant("t2", "b1", "B")};
+  state.locataires = {tenant("t1", "b1", "A", kRent), tenant("t2", "b1", "B", kRent)};
   state.locataires[1].date_sortie = "  ";
   ASSERT_TRUE(end_locataire(state, "t1").has_value());
   EXPECT_FALSE(state.locataires[0].actif);
@@ -155,7 +145,7 @@ TEST(local_commands_test, end_locataire_dates_the_end_once) {
 TEST(local_commands_test, mark_paid_twice_keeps_one_payment_and_its_id) {
   test::TempHome home;
   AppState state;
-  state.locataires = {tenant("t1", "b1", "A")};
+  state.locataires = {tenant("t1", "b1", "A", kRent)};
   state.locataires[0].actif = false;  // an ended tenant is paid like any other
   {
     test::FixedClock clock(kNow);
@@ -184,7 +174,7 @@ TEST(local_commands_test, mark_paid_twice_keeps_one_payment_and_its_id) {
 TEST(local_commands_test, mark_paid_refuses_an_amount_that_overflows) {
   test::TempHome home;
   AppState state;
-  state.locataires = {tenant("t1", "b1", "A")};
+  state.locataires = {tenant("t1", "b1", "A", kRent)};
   state.locataires[0].loyer = std::numeric_limits<double>::max();
   state.locataires[0].charges = std::numeric_limits<double>::max();
   auto r = mark_paid(state, "t1", 3, 2026);

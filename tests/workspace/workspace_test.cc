@@ -14,41 +14,20 @@
 #include "platform/unicode.h"
 #include "records/value_form.h"
 #include "support/fixed_clock.h"
+#include "support/record_builders.h"
 #include "support/temp_home.h"
 #include "workspace/figures.h"
 
 namespace hv {
 namespace {
 
-Bien bien(std::string id, std::string nom, double prix = 0) {
-  Bien b;
-  b.id = std::move(id);
-  b.nom = std::move(nom);
-  b.prix_achat = prix;
-  return b;
-}
+using test::bien;
+using test::payment;
+using test::tenant;
 
-Locataire tenant(std::string id, std::string bien_id, std::string nom, bool actif = true) {
-  Locataire l;
-  l.id = std::move(id);
-  l.bien_id = std::move(bien_id);
-  l.nom = std::move(nom);
-  l.loyer = 600;
-  l.charges = 50;
-  l.actif = actif;
-  return l;
-}
-
-Paiement payment(std::string locataire_id, std::uint32_t mois, std::int32_t annee,
-                 std::string statut) {
-  Paiement p;
-  p.id = "p" + std::to_string(mois);
-  p.locataire_id = std::move(locataire_id);
-  p.mois = mois;
-  p.annee = annee;
-  p.statut = std::move(statut);
-  return p;
-}
+// The rent of every tenant of these tests, and of one who left.
+constexpr test::TenantRent kRent{.loyer = 600, .charges = 50};
+constexpr test::TenantRent kEndedRent{.loyer = 600, .charges = 50, .actif = false};
 
 const json::Value& member(const json::Value& v, std::string_view key) {
   const json::Value* m = v.find(key);
@@ -114,7 +93,7 @@ TEST(workspace_test, token_is_only_present_or_not) {
 TEST(workspace_test, vacant_property_entry_and_its_yield) {
   test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
-  s.biens = {bien("b1", "Studio", 100000), bien("b2", "Garage", 0)};
+  s.biens = {bien("b1", "Studio", {.prix_achat = 100000}), bien("b2", "Garage")};
   const json::Value ws = build_workspace(s);
   const json::Array& biens = member(ws, "biens").as_array();
   ASSERT_EQ(biens.size(), 2u);
@@ -127,11 +106,11 @@ TEST(workspace_test, vacant_property_entry_and_its_yield) {
 TEST(workspace_test, property_entry_of_a_let_property) {
   test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
-  s.biens = {bien("b1", "T2 Lyon", 130000)};
+  s.biens = {bien("b1", "T2 Lyon", {.prix_achat = 130000})};
   s.biens[0].credit_mensualite = 400;
   s.biens[0].surface = 42.5;
-  s.locataires = {tenant("l0", "b1", "Ancien", false), tenant("l1", "b1", "Durand"),
-                  tenant("l2", "b1", "Second")};
+  s.locataires = {tenant("l0", "b1", "Ancien", kEndedRent), tenant("l1", "b1", "Durand", kRent),
+                  tenant("l2", "b1", "Second", kRent)};
   const json::Value ws = build_workspace(s);
   EXPECT_EQ(json::write_compact(member(ws, "biens")),
             R"([{"adresse":"","cashflow":900.0,"code_postal":"","credit_mensualite":400.0,)"
@@ -142,9 +121,9 @@ TEST(workspace_test, property_entry_of_a_let_property) {
 TEST(workspace_test, non_finite_figures_are_null) {
   test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
-  s.biens = {bien("b1", "T2", 1000)};
+  s.biens = {bien("b1", "T2", {.prix_achat = 1000})};
   s.biens[0].surface = std::numeric_limits<double>::infinity();
-  s.locataires = {tenant("l1", "b1", "Durand")};
+  s.locataires = {tenant("l1", "b1", "Durand", kRent)};
   s.locataires[0].loyer = 1.7e308;
   s.locataires[0].charges = 1.7e308;
   const json::Value ws = build_workspace(s);
@@ -160,7 +139,7 @@ TEST(workspace_test, inactive_tenant_has_no_calendar_row_and_occupies_nothing) {
   test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.biens = {bien("b1", "Studio")};
-  s.locataires = {tenant("l1", "b1", "Parti", false)};
+  s.locataires = {tenant("l1", "b1", "Parti", kEndedRent)};
   const json::Value ws = build_workspace(s);
   EXPECT_EQ(member(ws, "locataires").as_array().size(), 1u);
   EXPECT_TRUE(member(ws, "calendar").as_array().empty());
@@ -191,7 +170,7 @@ TEST(workspace_test, calendar_cells_of_the_current_year) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AppState s;
-    s.locataires = {tenant("l1", "b1", "Durand")};
+    s.locataires = {tenant("l1", "b1", "Durand", kRent)};
     s.paiements = c.paiements;
     const json::Value ws = build_workspace(s);
     std::vector<bool> expected(12, false);
@@ -204,7 +183,7 @@ TEST(workspace_test, calendar_cells_of_the_current_year) {
 TEST(workspace_test, calendar_row_and_unpaid_entry_of_a_tenant_without_property) {
   test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
-  s.locataires = {tenant("l1", "nowhere", "Martin")};
+  s.locataires = {tenant("l1", "nowhere", "Martin", kRent)};
   const json::Value ws = build_workspace(s);
   const std::string row = json::write_compact(member(ws, "calendar").as_array()[0]);
   EXPECT_EQ(row.substr(0, row.find("\"months\"")),
@@ -438,7 +417,7 @@ AppState random_portfolio(std::mt19937& rng) {
   }
   for (int i = 0, n = pick(12); i < n; ++i) {
     Locataire l = tenant("l" + std::to_string(pick(8)), "b" + std::to_string(pick(7)),
-                         "Loc " + std::to_string(i), pick(4) != 0);
+                         "Loc " + std::to_string(i), {.actif = pick(4) != 0});
     l.loyer = amount(1500);
     l.charges = amount(150);
     s.locataires.push_back(l);

@@ -1,8 +1,4 @@
-#pragma once
-
-// A deterministic portfolio of realistic size for benchmarks and tests. It is
-// header-only (inline) so that a test can include it by a relative path
-// without linking anything beyond the records.
+#include "support/portfolio_generator.h"
 
 #include <array>
 #include <cstdint>
@@ -11,11 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "records/records.h"
-
-namespace hv::bench {
-
-namespace portfolio_detail {
+namespace hv::test {
+namespace {
 
 // A small fixed-seed generator (splitmix64): the same portfolio on every
 // machine and every run, unlike the standard distributions.
@@ -36,24 +29,24 @@ struct Rng {
   }
 };
 
-inline constexpr std::array<std::string_view, 16> kPrenoms = {
+constexpr std::array<std::string_view, 16> kPrenoms = {
     "Élodie", "Jérôme",  "Françoise", "Loïc",   "Amélie", "Benoît",  "Céline", "Hélène",
     "Thomas", "Camille", "Noémie",    "Gaëtan", "Inès",   "Raphaël", "Chloé",  "Anaïs"};
-inline constexpr std::array<std::string_view, 16> kNoms = {
+constexpr std::array<std::string_view, 16> kNoms = {
     "Martin",  "Lefèvre",  "Dubois",   "Moreau",    "Laurent",  "Girard", "Bonnet", "Dupré",
     "Mercier", "Rousseau", "Fournier", "Chevalier", "Lemaître", "Brunet", "Faure",  "Caron"};
-inline constexpr std::array<std::string_view, 12> kRues = {
+constexpr std::array<std::string_view, 12> kRues = {
     "rue de la République", "avenue Jean-Jaurès", "boulevard Gambetta", "rue Émile-Zola",
     "place du Marché",      "rue des Écoles",     "chemin des Prés",    "allée des Tilleuls",
     "rue Victor-Hugo",      "quai de la Saône",   "rue de l'Église",    "impasse des Forgés"};
-inline constexpr std::array<std::string_view, 10> kVilles = {
+constexpr std::array<std::string_view, 10> kVilles = {
     "Lyon",     "Villeurbanne", "Saint-Étienne", "Grenoble", "Annecy",
     "Chambéry", "Mâcon",        "Valence",       "Besançon", "Orléans"};
-inline constexpr std::array<std::string_view, 10> kCodes = {
-    "69001", "69100", "42000", "38000", "74000", "73000", "71000", "26000", "25000", "45000"};
-inline constexpr std::array<std::string_view, 5> kTypes = {"appartement", "maison", "studio",
-                                                           "immeuble", "parking"};
-inline constexpr std::array<std::string_view, 8> kNotes = {
+constexpr std::array<std::string_view, 10> kCodes = {"69001", "69100", "42000", "38000", "74000",
+                                                     "73000", "71000", "26000", "25000", "45000"};
+constexpr std::array<std::string_view, 5> kTypes = {"appartement", "maison", "studio", "immeuble",
+                                                    "parking"};
+constexpr std::array<std::string_view, 8> kNotes = {
     "",
     "Chaudière changée en 2021.",
     "Syndic \"Gestion & Co\" : appeler avant le 15.",
@@ -62,14 +55,14 @@ inline constexpr std::array<std::string_view, 8> kNotes = {
     "Locataire précédent parti sans préavis.\tÀ surveiller.",
     "Cave n°3, place de parking \"P-17\".",
     "DPE : classe D — isolation des combles à faire."};
-inline constexpr std::array<std::string_view, 5> kCategories = {"taxe_fonciere", "copro", "travaux",
-                                                                "assurance_pno", "autre"};
-inline constexpr std::array<std::string_view, 5> kLibelles = {
-    "Taxe foncière", "Charges de copropriété", "Ravalement de façade", "Assurance PNO",
-    "Frais de gestion"};
+constexpr std::array<std::string_view, 5> kCategories = {"taxe_fonciere", "copro", "travaux",
+                                                         "assurance_pno", "autre"};
+constexpr std::array<std::string_view, 5> kLibelles = {"Taxe foncière", "Charges de copropriété",
+                                                       "Ravalement de façade", "Assurance PNO",
+                                                       "Frais de gestion"};
 
 // A UUID version 4 text (36 characters, lower-case) from the generator.
-inline std::string make_id(Rng& rng) {
+std::string make_id(Rng& rng) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::uint64_t hi = rng.next();
   std::uint64_t lo = rng.next();
@@ -87,16 +80,16 @@ inline std::string make_id(Rng& rng) {
 }
 
 // An amount in euros with cents, from lo to hi euros.
-inline double cents(Rng& rng, int lo, int hi) {
+double cents(Rng& rng, int lo, int hi) {
   std::uint64_t span = static_cast<std::uint64_t>(hi - lo) * 100;
   return static_cast<double>(static_cast<std::uint64_t>(lo) * 100 + rng.below(span)) / 100.0;
 }
 
-inline std::string two_digits(unsigned n) {
+std::string two_digits(unsigned n) {
   return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
 }
 
-inline Bien make_bien(Rng& rng, int n) {
+Bien make_bien(Rng& rng, int n) {
   Bien b;
   b.id = make_id(rng);
   const std::string_view type = rng.pick(kTypes);
@@ -113,7 +106,7 @@ inline Bien make_bien(Rng& rng, int n) {
   return b;
 }
 
-inline Locataire make_locataire(Rng& rng, const Bien& bien, bool actif) {
+Locataire make_locataire(Rng& rng, const Bien& bien, bool actif) {
   Locataire l;
   l.id = make_id(rng);
   l.bien_id = bien.id;
@@ -137,7 +130,7 @@ inline Locataire make_locataire(Rng& rng, const Bien& bien, bool actif) {
 }
 
 // Ten years of monthly payments of one tenant, a few of them cancelled.
-inline void add_payments(Rng& rng, const Locataire& l, std::vector<Paiement>& out) {
+void add_payments(Rng& rng, const Locataire& l, std::vector<Paiement>& out) {
   for (int year = 2015; year < 2025; ++year) {
     for (std::uint32_t month = 1; month <= 12; ++month) {
       Paiement p;
@@ -157,7 +150,7 @@ inline void add_payments(Rng& rng, const Locataire& l, std::vector<Paiement>& ou
   }
 }
 
-inline Charge make_charge(Rng& rng, const Bien& bien, int n) {
+Charge make_charge(Rng& rng, const Bien& bien, int n) {
   Charge c;
   c.id = make_id(rng);
   c.bien_id = bien.id;
@@ -168,7 +161,7 @@ inline Charge make_charge(Rng& rng, const Bien& bien, int n) {
   return c;
 }
 
-inline void add_chat(AppState& s) {
+void add_chat(AppState& s) {
   s.chat = {
       {"user", "Quels loyers manquent ce mois-ci ?"},
       {"lorvisse",
@@ -179,13 +172,9 @@ inline void add_chat(AppState& s) {
   };
 }
 
-}  // namespace portfolio_detail
+}  // namespace
 
-// Builds scale × (50 properties, 60 tenants of whom 50 active, ten years of
-// monthly payments per tenant, 150 charges), a landlord and a few chat turns.
-// The same scale always gives the same state.
-inline AppState make_portfolio(int scale) {
-  using namespace portfolio_detail;
+AppState make_portfolio(int scale) {
   Rng rng{0x48616c76656d6f6eULL};
   AppState s;
   s.sync.last_ping = "2024-11-02 08:15 UTC";
@@ -211,4 +200,4 @@ inline AppState make_portfolio(int scale) {
   return s;
 }
 
-}  // namespace hv::bench
+}  // namespace hv::test
