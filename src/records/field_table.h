@@ -121,20 +121,34 @@ constexpr int first_missing_required(std::uint32_t seen) {
   return missing == 0 ? -1 : std::countr_zero(missing);
 }
 
+namespace field_table_detail {
+
+// The walks below are inlined whole into their callers, visitor included, as
+// a hand-written sequence of members would be.
+template <TabledRecord R, typename Visitor, size_t... I>
+[[gnu::always_inline]] constexpr void visit_in_declared_order(Visitor& visit,
+                                                              std::index_sequence<I...>) {
+  (visit(FieldAt<R, I>{}), ...);
+}
+
+template <TabledRecord R, typename Visitor, size_t... I>
+[[gnu::always_inline]] constexpr void visit_in_key_order(Visitor& visit,
+                                                         std::index_sequence<I...>) {
+  (visit(FieldAt<R, key_order<R>[I]>{}), ...);
+}
+
+}  // namespace field_table_detail
+
 // Calls visit(FieldAt<R, I>{}) for each row in declared order.
 template <TabledRecord R, typename Visitor>
-constexpr void for_each_field(Visitor&& visit) {
-  [&]<size_t... I>(std::index_sequence<I...>) {
-    (visit(FieldAt<R, I>{}), ...);
-  }(std::make_index_sequence<field_count<R>>{});
+[[gnu::always_inline]] constexpr void for_each_field(Visitor&& visit) {
+  field_table_detail::visit_in_declared_order<R>(visit, std::make_index_sequence<field_count<R>>{});
 }
 
 // Calls visit(FieldAt<R, I>{}) for each row in byte order of the key.
 template <TabledRecord R, typename Visitor>
-constexpr void for_each_field_in_key_order(Visitor&& visit) {
-  [&]<size_t... I>(std::index_sequence<I...>) {
-    (visit(FieldAt<R, key_order<R>[I]>{}), ...);
-  }(std::make_index_sequence<field_count<R>>{});
+[[gnu::always_inline]] constexpr void for_each_field_in_key_order(Visitor&& visit) {
+  field_table_detail::visit_in_key_order<R>(visit, std::make_index_sequence<field_count<R>>{});
 }
 
 namespace field_table_detail {

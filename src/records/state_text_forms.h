@@ -125,8 +125,9 @@ int match_field(std::string_view key, size_t expected_next) {
 }
 
 // Reads the members of a keyed record; the '{' is at the current position.
+// Inlined into the list loop: it is the reader's hot path.
 template <TabledRecord R>
-bool read_keyed(TextReader& r, R& out) {
+[[gnu::always_inline]] inline bool read_keyed(TextReader& r, R& out) {
   if (!take_level(r)) return false;
   r.lex.advance();
   std::uint32_t seen = 0;

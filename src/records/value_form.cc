@@ -21,7 +21,9 @@ Value number(double d) { return std::isfinite(d) ? Value(d) : Value(nullptr); }
 // keeps each Object::set an append.
 template <typename R>
 Value record_to_value(const R& record) {
-  Object o;
+  // Filled in place, so that no moved-from object is left to destroy.
+  Value v{Object{}};
+  Object& o = v.as_object();
   o.reserve(field_count<R>);
   for_each_field_in_key_order<R>([&](auto row) {
     // Texts, integers and booleans become their JSON kind by Value's own
@@ -32,7 +34,7 @@ Value record_to_value(const R& record) {
       o.set(std::string(row.key), record.*row.member);
     }
   });
-  return Value(std::move(o));
+  return v;
 }
 
 template <typename R>
