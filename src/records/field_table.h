@@ -178,7 +178,7 @@ template <TabledRecord R, typename Visitor>
 // The position of the field whose key has the same bytes as key (escapes
 // already decoded), or kIgnoredKey.
 template <TabledRecord R>
-int field_position(std::string_view key) {
+constexpr int field_position(std::string_view key) {
   for (size_t i = 0; i < field_count<R>; ++i) {
     // Compare lengths first: most keys differ there and it skips the bytes.
     const std::string_view k = field_keys<R>[i];
