@@ -1,8 +1,8 @@
 #include "records/state_text_forms.h"
 
-#include <limits>
-
 #include "platform/json.h"
+#include "records/integer_fit.h"
+#include "records/reader_texts.h"
 #include "records/value_reader.h"
 
 namespace hv::state_text {
@@ -13,13 +13,6 @@ using json::ErrorCode;
 using json::kEnd;
 using json::Number;
 using json::NumberKind;
-
-// The expected-kind texts of the field types.
-constexpr std::string_view kTextKind = "a string";
-constexpr std::string_view kNumberKind = "f64";
-constexpr std::string_view kU32Kind = "u32";
-constexpr std::string_view kI32Kind = "i32";
-constexpr std::string_view kBooleanKind = "a boolean";
 
 bool starts_number(int c) { return c == '-' || (c >= '0' && c <= '9'); }
 
@@ -35,16 +28,15 @@ json::Value number_value(const Number& n) {
   return json::Value(n.d);
 }
 
-// The failure texts of the record readers, in one place; each ends with the
-// position of the last byte consumed.
+// The record readers' failures end with the position of the last byte consumed.
 bool fail_invalid_type_of(TextReader& r, const json::Value& found, std::string_view expecting) {
-  return r.lex.fail_consumed("invalid type: " + describe_found(found) + ", expected " +
-                             std::string(expecting));
+  return r.lex.fail_consumed(
+      reader_text(ReaderFault::invalid_type, describe_found(found), expecting));
 }
 
 bool fail_invalid_value_of(TextReader& r, const json::Value& found, std::string_view expecting) {
-  return r.lex.fail_consumed("invalid value: " + describe_found(found) + ", expected " +
-                             std::string(expecting));
+  return r.lex.fail_consumed(
+      reader_text(ReaderFault::invalid_value, describe_found(found), expecting));
 }
 
 // Collects the one scalar that a walk over a scalar value hands over.
@@ -80,10 +72,26 @@ bool read_number_token(TextReader& r, Number& n, std::string_view expecting) {
   return r.lex.read_number(n);
 }
 
+template <typename Int>
+bool read_integer(TextReader& r, Int& out) {
+  constexpr std::string_view expecting = expected_integer<Int>();
+  Number n;
+  if (!read_number_token(r, n, expecting)) return false;
+  switch (fit_integer(n, out)) {
+    case IntegerFit::fits:
+      return true;
+    case IntegerFit::out_of_range:
+      return fail_invalid_value_of(r, number_value(n), expecting);
+    case IntegerFit::not_an_integer:
+      break;
+  }
+  return fail_invalid_type_of(r, number_value(n), expecting);
+}
+
 }  // namespace
 
 bool read_text(TextReader& r, std::string& out) {
-  if (r.lex.peek() != '"') return fail_invalid_type(r, kTextKind);
+  if (r.lex.peek() != '"') return fail_invalid_type(r, kExpectedText);
   std::string_view text;
   if (!r.lex.read_string(text)) return false;
   out = std::string(text);
@@ -92,7 +100,7 @@ bool read_text(TextReader& r, std::string& out) {
 
 bool read_number(TextReader& r, double& out) {
   Number n;
-  if (!read_number_token(r, n, kNumberKind)) return false;
+  if (!read_number_token(r, n, kExpectedNumber)) return false;
   switch (n.kind) {
     case NumberKind::uinteger:
       out = static_cast<double>(n.u);
@@ -107,30 +115,9 @@ bool read_number(TextReader& r, double& out) {
   return true;
 }
 
-bool read_u32(TextReader& r, std::uint32_t& out) {
-  Number n;
-  if (!read_number_token(r, n, kU32Kind)) return false;
-  if (n.kind == NumberKind::floating) return fail_invalid_type_of(r, number_value(n), kU32Kind);
-  if (n.kind == NumberKind::integer || n.u > std::numeric_limits<std::uint32_t>::max()) {
-    return fail_invalid_value_of(r, number_value(n), kU32Kind);
-  }
-  out = static_cast<std::uint32_t>(n.u);
-  return true;
-}
+bool read_u32(TextReader& r, std::uint32_t& out) { return read_integer(r, out); }
 
-bool read_i32(TextReader& r, std::int32_t& out) {
-  Number n;
-  if (!read_number_token(r, n, kI32Kind)) return false;
-  if (n.kind == NumberKind::floating) return fail_invalid_type_of(r, number_value(n), kI32Kind);
-  constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
-  constexpr std::uint64_t kMax = std::numeric_limits<std::int32_t>::max();
-  if (n.kind == NumberKind::uinteger ? n.u > kMax : n.i < kMin) {
-    return fail_invalid_value_of(r, number_value(n), kI32Kind);
-  }
-  out = static_cast<std::int32_t>(n.kind == NumberKind::uinteger ? static_cast<std::int64_t>(n.u)
-                                                                 : n.i);
-  return true;
-}
+bool read_i32(TextReader& r, std::int32_t& out) { return read_integer(r, out); }
 
 bool read_boolean(TextReader& r, bool& out) {
   int c = r.lex.peek();
@@ -144,7 +131,7 @@ bool read_boolean(TextReader& r, bool& out) {
   }
   // A bad literal has already failed with its syntax text.
   if (c == 't' || c == 'f') return false;
-  return fail_invalid_type(r, kBooleanKind);
+  return fail_invalid_type(r, kExpectedBoolean);
 }
 
 bool open_record(TextReader& r, std::string_view expecting, Form& form) {
@@ -160,7 +147,7 @@ bool open_record(TextReader& r, std::string_view expecting, Form& form) {
 bool open_list(TextReader& r) {
   int c = r.lex.peek();
   if (c == kEnd) return r.lex.fail(ErrorCode::eof_while_parsing_value);
-  if (c != '[') return fail_invalid_type(r, list_expecting());
+  if (c != '[') return fail_invalid_type(r, kExpectedList);
   if (!take_level(r)) return false;
   r.lex.advance();
   return true;
@@ -187,16 +174,15 @@ bool close_full_array(TextReader& r) {
 }
 
 bool fail_duplicate_field(TextReader& r, std::string_view key) {
-  return r.lex.fail_consumed("duplicate field `" + std::string(key) + "`");
+  return r.lex.fail_consumed(reader_text(ReaderFault::duplicate_field, key));
 }
 
 bool fail_missing_field(TextReader& r, std::string_view key) {
-  return r.lex.fail_consumed("missing field `" + std::string(key) + "`");
+  return r.lex.fail_consumed(reader_text(ReaderFault::missing_field, key));
 }
 
 bool fail_short_array(TextReader& r, size_t position, std::string_view array_length) {
-  return r.lex.fail_consumed("invalid length " + std::to_string(position) + ", expected " +
-                             std::string(array_length));
+  return r.lex.fail_consumed(short_array_text(position, array_length));
 }
 
 }  // namespace hv::state_text

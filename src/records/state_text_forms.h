@@ -2,19 +2,10 @@
 
 // The building blocks of the state-file text reader: field readers, the
 // keyed and positional forms of a record, and lists, all reading straight
-// from the text. A record type plugs in through a field table (a "shape"):
-//
-//   struct BienFields {
-//     using Record = Bien;
-//     static constexpr const auto& keys = bien_keys;        // declared order
-//     static int field_id(std::string_view key);            // or kIgnoredKey
-//     static constexpr std::uint32_t required = 1u << 1;    // bit per field
-//     static std::string_view expecting();                  // "struct Bien"
-//     static std::string_view array_length();               // "" when none
-//     static bool read_field(TextReader&, Bien&, size_t position);
-//   };
+// from the text. Each record is read by its field table
+// (records/record_fields.h): the keys, the required fields and the member
+// that each position reads into.
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,7 +14,7 @@
 #include <vector>
 
 #include "platform/json_lexer.h"
-#include "records/field_keys.h"
+#include "records/record_fields.h"
 
 namespace hv::state_text {
 
@@ -43,6 +34,34 @@ bool read_number(TextReader& r, double& out);
 bool read_u32(TextReader& r, std::uint32_t& out);
 bool read_i32(TextReader& r, std::int32_t& out);
 bool read_boolean(TextReader& r, bool& out);
+
+template <TabledRecord R>
+bool read_record(TextReader& r, R& out);
+template <TabledRecord R>
+bool read_list(TextReader& r, std::vector<R>& out);
+
+// The reader of each member type, which the record readers below pick for
+// each field of a table.
+inline bool read_field(TextReader& r, std::string& out) { return read_text(r, out); }
+inline bool read_field(TextReader& r, double& out) { return read_number(r, out); }
+inline bool read_field(TextReader& r, std::uint32_t& out) { return read_u32(r, out); }
+inline bool read_field(TextReader& r, std::int32_t& out) { return read_i32(r, out); }
+inline bool read_field(TextReader& r, bool& out) { return read_boolean(r, out); }
+template <TabledRecord R>
+bool read_field(TextReader& r, R& out) {
+  return read_record(r, out);
+}
+template <TabledRecord R>
+bool read_field(TextReader& r, std::vector<R>& out) {
+  return read_list(r, out);
+}
+
+// Reads one value into the field at position of a record; inlined into both
+// forms of the record, as the field dispatch sits on the reader's hot path.
+template <TabledRecord R>
+[[gnu::always_inline]] inline bool read_member(TextReader& r, R& out, size_t position) {
+  return visit_field<R>(position, [&](auto row) { return read_field(r, out.*row.member); });
+}
 
 enum class Form { keyed, positional };
 
@@ -96,18 +115,19 @@ inline bool same_key(std::string_view a, std::string_view b) {
   return a == b;
 }
 
-template <typename Shape>
+template <TabledRecord R>
 int match_field(std::string_view key, size_t expected_next) {
   // The state file lists the fields in declared order: try the next one first.
-  if (expected_next < Shape::keys.size() && same_key(Shape::keys[expected_next], key)) {
+  if (expected_next < field_count<R> && same_key(field_keys<R>[expected_next], key)) {
     return static_cast<int>(expected_next);
   }
-  return Shape::field_id(key);
+  return field_position<R>(key);
 }
 
 // Reads the members of a keyed record; the '{' is at the current position.
-template <typename Shape>
-bool read_keyed(TextReader& r, typename Shape::Record& out) {
+// Inlined into the list loop: it is the reader's hot path.
+template <TabledRecord R>
+[[gnu::always_inline]] inline bool read_keyed(TextReader& r, R& out) {
   if (!take_level(r)) return false;
   r.lex.advance();
   std::uint32_t seen = 0;
@@ -117,7 +137,7 @@ bool read_keyed(TextReader& r, typename Shape::Record& out) {
   for (bool after_comma = false; more; after_comma = true) {
     std::string_view key;
     if (!read_key(r, c, after_comma, key)) return false;
-    const int id = match_field<Shape>(key, expected_next);
+    const int id = match_field<R>(key, expected_next);
     if (id != kIgnoredKey) {
       const std::uint32_t bit = std::uint32_t{1} << id;
       if (seen & bit) return fail_duplicate_field(r, key);
@@ -125,7 +145,7 @@ bool read_keyed(TextReader& r, typename Shape::Record& out) {
     }
     if (!r.lex.read_colon()) return false;
     if (id == kIgnoredKey ? !skip_unmatched_value(r)
-                          : !Shape::read_field(r, out, static_cast<size_t>(id))) {
+                          : !read_member(r, out, static_cast<size_t>(id))) {
       return false;
     }
     expected_next = static_cast<size_t>(id + 1);
@@ -134,22 +154,23 @@ bool read_keyed(TextReader& r, typename Shape::Record& out) {
   }
   r.lex.advance();
   give_level(r);
-  const std::uint32_t missing = Shape::required & ~seen;
-  if (missing != 0) return fail_missing_field(r, Shape::keys[std::countr_zero(missing)]);
+  if (const int missing = first_missing_required<R>(seen); missing >= 0) {
+    return fail_missing_field(r, field_keys<R>[static_cast<size_t>(missing)]);
+  }
   return true;
 }
 
 // Reads the elements of a positional record; the '[' is at the current position.
-template <typename Shape>
-bool read_positional(TextReader& r, typename Shape::Record& out) {
+template <TabledRecord R>
+bool read_positional(TextReader& r, R& out) {
   if (!take_level(r)) return false;
   r.lex.advance();
   int c = r.lex.peek();
   if (c == json::kEnd) return r.lex.fail(json::ErrorCode::eof_while_parsing_list);
   size_t count = 0;
   for (bool more = c != ']'; more;) {
-    if (!Shape::read_field(r, out, count)) return false;
-    if (++count == Shape::keys.size()) {
+    if (!read_member(r, out, count)) return false;
+    if (++count == field_count<R>) {
       if (!close_full_array(r)) return false;
       give_level(r);
       return true;
@@ -159,31 +180,29 @@ bool read_positional(TextReader& r, typename Shape::Record& out) {
   r.lex.advance();
   give_level(r);
   // The fields the array did not reach keep their defaults, unless required.
-  const std::uint32_t missing = Shape::required & ~((std::uint32_t{1} << count) - 1);
-  if (missing != 0) {
-    return fail_short_array(r, static_cast<size_t>(std::countr_zero(missing)),
-                            Shape::array_length());
+  if (const int missing = first_missing_required<R>(first_fields(count)); missing >= 0) {
+    return fail_short_array(r, static_cast<size_t>(missing), array_length_text<R>());
   }
   return true;
 }
 
 // Reads one record, keyed or positional, into out (default-constructed).
-template <typename Shape>
-bool read_record(TextReader& r, typename Shape::Record& out) {
+template <TabledRecord R>
+bool read_record(TextReader& r, R& out) {
   Form form;
-  if (!open_record(r, Shape::expecting(), form)) return false;
-  return form == Form::keyed ? read_keyed<Shape>(r, out) : read_positional<Shape>(r, out);
+  if (!open_record(r, expecting_text<R>(), form)) return false;
+  return form == Form::keyed ? read_keyed(r, out) : read_positional(r, out);
 }
 
 // Reads the elements of an open list, up to and including its ']'.
-template <typename Shape>
-bool read_list_items(TextReader& r, std::vector<typename Shape::Record>& out) {
+template <TabledRecord R>
+bool read_list_items(TextReader& r, std::vector<R>& out) {
   int c = r.lex.peek();
   if (c == json::kEnd) return r.lex.fail(json::ErrorCode::eof_while_parsing_list);
   for (bool more = c != ']'; more;) {
     // Read in place: the record is built where it will stay.
     out.emplace_back();
-    if (!read_record<Shape>(r, out.back())) return false;
+    if (!read_record(r, out.back())) return false;
     if (!r.lex.after_element(more)) return false;
   }
   r.lex.advance();
@@ -192,9 +211,9 @@ bool read_list_items(TextReader& r, std::vector<typename Shape::Record>& out) {
 }
 
 // Reads a list of records; the first bad element fails the whole list.
-template <typename Shape>
-bool read_list(TextReader& r, std::vector<typename Shape::Record>& out) {
-  return open_list(r) && read_list_items<Shape>(r, out);
+template <TabledRecord R>
+bool read_list(TextReader& r, std::vector<R>& out) {
+  return open_list(r) && read_list_items(r, out);
 }
 
 }  // namespace hv::state_text

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/json.h"
@@ -31,6 +33,13 @@ Result<Bien> bien_from_args(const json::Value& v);
 Result<Locataire> locataire_from_args(const json::Value& v);
 Result<Paiement> paiement_from_args(const json::Value& v);
 Result<Charge> charge_from_args(const json::Value& v);
+
+// Reads one field value of a command argument, which stays the caller's, by
+// the field rules of the records: fails with "invalid type: <found>, expected
+// a string" (u32, i32), or "invalid value: ..." for an integer out of range.
+Status field_from_value(const json::Value& v, std::string& out);
+Status field_from_value(const json::Value& v, std::uint32_t& out);
+Status field_from_value(const json::Value& v, std::int32_t& out);
 
 // The description of a refused value in failure texts: null, boolean `true`,
 // integer `5`, floating point `1.0`, string "a\"b" (every control character

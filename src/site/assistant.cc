@@ -7,6 +7,7 @@
 #include "platform/unicode.h"
 #include "records/state_file.h"
 #include "site/site_client.h"
+#include "workspace/figure_index.h"
 #include "workspace/workspace.h"
 
 namespace hv {
@@ -71,11 +72,15 @@ std::string unpaid_answer(const AppState& state) {
          "dans exports/.";
 }
 
+// The reading, then one line per property from the same figures: one pass
+// over the lists, however many properties there are.
 std::string portfolio_answer(const AppState& state) {
-  std::string out = portfolio_reading(state);
-  for (const Bien& bien : state.biens) {
-    out += "\n- " + bien.nom + " : " + format_amount(cashflow_bien(state, bien.id), 0) + " €/mois";
-    if (std::optional<double> yield = rendement_brut_bien(state, bien.id)) {
+  const FiguresNow now = figures_now(state);
+  std::string out = portfolio_reading_from(state, now.figures);
+  for (size_t i = 0; i < state.biens.size(); ++i) {
+    const Bien& bien = state.biens[i];
+    out += "\n- " + bien.nom + " : " + format_amount(now.figures.cashflows[i], 0) + " €/mois";
+    if (std::optional<double> yield = indexed_rendement(now.index, bien.id)) {
       out += " · brut " + format_amount(*yield, 1) + " %";
     }
   }

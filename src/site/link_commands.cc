@@ -8,6 +8,7 @@
 #include "records/state_file.h"
 #include "records/value_reader.h"
 #include "site/site_client.h"
+#include "workspace/figure_index.h"
 #include "workspace/figures.h"
 #include "workspace/local_commands.h"
 #include "workspace/workspace.h"
@@ -84,11 +85,13 @@ Result<json::Value> fetch_brief(AppState& state) {
 json::Value snapshot_value(const AppState& state) { return portfolio_records_object(state); }
 
 json::Value offline_brief(const AppState& state) {
+  // One reading of the clock for both parts, so that they speak of one month.
+  const FiguresNow now = figures_now(state);
   json::Object brief;
-  brief.set("next_action", next_action(state));
+  brief.set("next_action", now.figures.next_action);
   brief.set("offline", true);
   brief.set("success", true);
-  brief.set("summary", portfolio_reading(state));
+  brief.set("summary", portfolio_reading_from(state, now.figures));
   return brief;
 }
 

@@ -34,6 +34,9 @@ class CommandArgs {
   }
 
  private:
+  // Reads a scalar argument by the records' field rules and texts.
+  template <typename T>
+  Result<T> field(std::string_view key) const;
   const json::Value* find(std::string_view key) const;
   std::string missing(std::string_view key) const;
   std::string invalid(std::string_view key, std::string_view reason) const;

@@ -22,8 +22,8 @@ void index_tenants(FigureIndex& index, const std::vector<Locataire>& locataires)
     if (!l.actif) continue;
     TenantTotals& totals = index.tenants_by_bien[l.bien_id];
     const double monthly = l.loyer + l.charges;
-    totals.income += monthly;
-    totals.income_x12 += monthly * 12;
+    totals.monthly_rents += monthly;
+    totals.yearly_rents += monthly * 12;
     if (totals.first_active == nullptr) totals.first_active = &l;
   }
 }
@@ -56,19 +56,20 @@ FigureIndex build_figure_index(const AppState& state, std::int32_t year) {
 }
 
 double indexed_cashflow(const FigureIndex& index, std::string_view bien_id) {
-  double a = 0.0;
+  // Tenant charges are income, paid with the rent; a charge is yearly.
+  double rents_received = 0.0;
   if (auto it = index.tenants_by_bien.find(bien_id); it != index.tenants_by_bien.end()) {
-    a = it->second.income;
+    rents_received = it->second.monthly_rents;
   }
-  double b = 0.0;
+  double loan_instalment = 0.0;
   if (auto it = index.first_bien.find(bien_id); it != index.first_bien.end()) {
-    b = it->second->credit_mensualite;
+    loan_instalment = it->second->credit_mensualite;
   }
-  double c = 0.0;
+  double charges_per_month = 0.0;
   if (auto it = index.charge_twelfths.find(bien_id); it != index.charge_twelfths.end()) {
-    c = it->second;
+    charges_per_month = it->second;
   }
-  return (a - b) - c;
+  return (rents_received - loan_instalment) - charges_per_month;
 }
 
 std::optional<double> indexed_rendement(const FigureIndex& index, std::string_view bien_id) {
@@ -76,11 +77,11 @@ std::optional<double> indexed_rendement(const FigureIndex& index, std::string_vi
   if (bien == index.first_bien.end()) return std::nullopt;
   const double prix = bien->second->prix_achat;
   if (prix <= 0) return std::nullopt;
-  double s = 0.0;
+  double yearly_rents = 0.0;
   if (auto it = index.tenants_by_bien.find(bien_id); it != index.tenants_by_bien.end()) {
-    s = it->second.income_x12;
+    yearly_rents = it->second.yearly_rents;
   }
-  return s / prix * 100;
+  return yearly_rents / prix * 100;
 }
 
 const Locataire* indexed_first_tenant(const FigureIndex& index, std::string_view bien_id) {
@@ -139,6 +140,13 @@ PortfolioFigures compute_portfolio_figures(const AppState& state, const FigureIn
   figures.unpaid = indexed_unpaid(state, index, at.month);
   figures.next_action = choose_next_action(state, figures);
   return figures;
+}
+
+FiguresNow figures_now(const AppState& state) {
+  FiguresNow now{current_figure_month(), {}, {}};
+  now.index = build_figure_index(state, now.at.year);
+  now.figures = compute_portfolio_figures(state, now.index, now.at);
+  return now;
 }
 
 }  // namespace hv

@@ -12,10 +12,11 @@
 
 namespace hv {
 
-// What the active tenants of one property id add up to.
+// What the active tenants of one property id add up to, each sum in tenant
+// list order.
 struct TenantTotals {
-  double income = 0.0;      // sum of loyer + charges, in tenant list order
-  double income_x12 = 0.0;  // sum of (loyer + charges) * 12, in tenant list order
+  double monthly_rents = 0.0;  // sum of loyer + charges: the month's income
+  double yearly_rents = 0.0;   // sum of (loyer + charges) * 12: the yield's income
   const Locataire* first_active = nullptr;
 };
 
@@ -70,5 +71,18 @@ struct PortfolioFigures {
 // Computes the shared figures of a state; index must be built for at.year.
 PortfolioFigures compute_portfolio_figures(const AppState& state, const FigureIndex& index,
                                            FigureMonth at);
+
+// The figures of one state at one reading of the clock: the month, the index
+// built for its year and the shared figures. Like the index, it views the
+// state's texts and must not outlive it.
+struct FiguresNow {
+  FigureMonth at;
+  FigureIndex index;
+  PortfolioFigures figures;
+};
+
+// Reads the clock once and computes every figure of the state for that month,
+// so that the parts of one reply never speak of two months.
+FiguresNow figures_now(const AppState& state);
 
 }  // namespace hv

@@ -39,11 +39,8 @@ std::string resume_text(const Bien& bien, double cashflow) {
   return bien.nom + " (" + format_amount(cashflow, 0) + " €/mois CF)";
 }
 
-// Every figure of the state at the current month, from one clock reading.
-PortfolioFigures figures_now(const AppState& state) {
-  const FigureMonth at = current_figure_month();
-  return compute_portfolio_figures(state, build_figure_index(state, at.year), at);
-}
+// The index for the figures that payments play no part in: any year will do.
+FigureIndex index_without_payments(const AppState& state) { return build_figure_index(state, 0); }
 
 }  // namespace
 
@@ -84,38 +81,11 @@ std::string format_amount(double value, int decimals) {
 }
 
 double cashflow_bien(const AppState& state, std::string_view bien_id) {
-  double a = 0.0;
-  for (const Locataire& l : state.locataires) {
-    if (l.actif && l.bien_id == bien_id) a += l.loyer + l.charges;
-  }
-  double b = 0.0;
-  for (const Bien& bien : state.biens) {
-    if (bien.id == bien_id) {
-      b = bien.credit_mensualite;
-      break;
-    }
-  }
-  double c = 0.0;
-  for (const Charge& charge : state.charges) {
-    if (charge.bien_id == bien_id) c += charge.montant / 12;
-  }
-  return (a - b) - c;
+  return indexed_cashflow(index_without_payments(state), bien_id);
 }
 
 std::optional<double> rendement_brut_bien(const AppState& state, std::string_view bien_id) {
-  const Bien* bien = nullptr;
-  for (const Bien& b : state.biens) {
-    if (b.id == bien_id) {
-      bien = &b;
-      break;
-    }
-  }
-  if (bien == nullptr || bien->prix_achat <= 0) return std::nullopt;
-  double s = 0.0;
-  for (const Locataire& l : state.locataires) {
-    if (l.actif && l.bien_id == bien_id) s += (l.loyer + l.charges) * 12;
-  }
-  return s / bien->prix_achat * 100;
+  return indexed_rendement(index_without_payments(state), bien_id);
 }
 
 std::vector<UnpaidRent> unpaid_this_month(const AppState& state) {
@@ -124,18 +94,17 @@ std::vector<UnpaidRent> unpaid_this_month(const AppState& state) {
 }
 
 std::vector<std::string> vacant_bien_names(const AppState& state) {
-  // Payments play no part here; any year will do for the index.
-  return indexed_vacant_names(state, build_figure_index(state, 0));
+  return indexed_vacant_names(state, index_without_payments(state));
 }
 
-std::string next_action(const AppState& state) { return figures_now(state).next_action; }
+std::string next_action(const AppState& state) { return figures_now(state).figures.next_action; }
 
 std::string portfolio_reading(const AppState& state) {
-  return portfolio_reading_from(state, figures_now(state));
+  return portfolio_reading_from(state, figures_now(state).figures);
 }
 
 json::Value local_portfolio(const AppState& state) {
-  return local_portfolio_from(state, figures_now(state));
+  return local_portfolio_from(state, figures_now(state).figures);
 }
 
 std::string resume_line(const AppState& state, const Bien& bien) {

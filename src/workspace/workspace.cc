@@ -118,9 +118,10 @@ json::Value today_view(FigureMonth at, const PortfolioFigures& figures) {
 // the unpaid rents, the reading and the summary always speak of one month;
 // separate readings could straddle a month's end and disagree with each other.
 json::Value build_workspace(const AppState& state) {
-  const FigureMonth at = current_figure_month();
-  const FigureIndex index = build_figure_index(state, at.year);
-  const PortfolioFigures figures = compute_portfolio_figures(state, index, at);
+  const FiguresNow now = figures_now(state);
+  const FigureMonth at = now.at;
+  const FigureIndex& index = now.index;
+  const PortfolioFigures& figures = now.figures;
   json::Object ws;
   ws.reserve(15);
   ws.set("bailleur", bailleur_to_value(state.bailleur));

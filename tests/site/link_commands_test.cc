@@ -300,5 +300,32 @@ TEST(link_commands_test, fetch_brief_passes_the_site_value_or_falls_back_offline
   EXPECT_FALSE(test::path_exists(home.data_file("state.json")));
 }
 
+TEST(link_commands_test, offline_brief_speaks_of_one_month_across_a_month_end) {
+  // The first reading of the clock falls on the last second of October, every
+  // later one in November: a brief that read it twice would mix both months.
+  int readings = 0;
+  set_clock_for_tests([&readings] {
+    return readings++ == 0 ? test::utc_seconds(2025, 10, 31, 23, 59, 59)
+                           : test::utc_seconds(2025, 11, 1, 0, 0, 1);
+  });
+  AppState state;
+  state.bailleur.nom = "Marie Dupont";
+  state.biens.push_back(Bien{"b1", "Studio"});
+  Locataire tenant;
+  tenant.id = "l1";
+  tenant.bien_id = "b1";
+  tenant.nom = "Ana";
+  tenant.loyer = 500;
+  state.locataires.push_back(tenant);
+  state.paiements.push_back(Paiement{"p1", "b1", "l1", 10, 2025, 500, "paye", ""});
+  const json::Value brief = offline_brief(state);
+  set_clock_for_tests({});
+  EXPECT_EQ(readings, 1);
+  EXPECT_EQ(*brief.find("next_action"), json::Value("rien_de_bloquant"));
+  EXPECT_NE(brief.find("summary")->as_string().find("Loyers du mois non saisis : aucun."),
+            std::string::npos)
+      << brief.find("summary")->as_string();
+}
+
 }  // namespace
 }  // namespace hv

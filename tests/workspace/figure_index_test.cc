@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "support/figure_scans.h"
 #include "support/record_builders.h"
 
 namespace hv {
@@ -34,8 +36,80 @@ TEST(figure_index_test, gives_the_same_doubles_as_the_per_id_figures) {
   const FigureIndex index = build_figure_index(s, 2025);
   for (const char* id : {"b1", "b2", "ghost", "none"}) {
     SCOPED_TRACE(id);
-    EXPECT_EQ(indexed_cashflow(index, id), cashflow_bien(s, id));
-    EXPECT_EQ(indexed_rendement(index, id), rendement_brut_bien(s, id));
+    EXPECT_EQ(indexed_cashflow(index, id), test::scan_cashflow(s, id));
+    EXPECT_EQ(indexed_rendement(index, id), test::scan_rendement(s, id));
+    EXPECT_EQ(cashflow_bien(s, id), test::scan_cashflow(s, id));
+    EXPECT_EQ(rendement_brut_bien(s, id), test::scan_rendement(s, id));
+  }
+}
+
+// A portfolio with every awkward case mixed in: repeated property ids,
+// tenants of missing properties, inactive tenants, cancelled, repeated and
+// out-of-range payments, amounts whose sums depend on their order.
+AppState mixed_portfolio() {
+  AppState s;
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int i = 0; i < 30; ++i) {
+    std::string id = "b" + std::to_string(next(20));
+    const double credit = next(900) / 7.0;
+    const double prix = next(3) == 0 ? 0.0 : 50000.0 + next(200000) / 3.0;
+    s.biens.push_back(bien(id, "Bien " + std::to_string(i),
+                           {.prix_achat = prix, .credit_mensualite = credit}));
+  }
+  for (int i = 0; i < 60; ++i) {
+    std::string id = "l" + std::to_string(next(50));
+    std::string bien_id = "b" + std::to_string(next(40));
+    const double loyer = next(150000) / 100.0;
+    const bool actif = next(4) != 0;
+    const double charges = next(20000) / 100.0;
+    s.locataires.push_back(tenant(id, bien_id, "Locataire " + std::to_string(i),
+                                  {.loyer = loyer, .charges = charges, .actif = actif}));
+  }
+  const char* statuts[] = {"paye", "annule", "", "Annule"};
+  for (int i = 0; i < 400; ++i) {
+    s.paiements.push_back(payment("l" + std::to_string(next(55)), next(14),
+                                  2024 + static_cast<std::int32_t>(next(2)), statuts[next(4)]));
+  }
+  for (int i = 0; i < 40; ++i) {
+    Charge c;
+    c.bien_id = "b" + std::to_string(next(25));
+    c.montant = next(500000) / 100.0;
+    s.charges.push_back(c);
+  }
+  return s;
+}
+
+TEST(figure_index_test, agrees_with_the_plain_scans_on_a_mixed_portfolio) {
+  const AppState s = mixed_portfolio();
+  // The portfolio holds vacant properties, and rents both paid and unpaid.
+  ASSERT_FALSE(test::scan_vacant_names(s).empty());
+  const size_t unpaid_in_march = test::scan_unpaid(s, FigureMonth{3, 2025}).size();
+  ASSERT_GT(unpaid_in_march, 0u);
+  ASSERT_LT(unpaid_in_march, test::scan_unpaid(s, FigureMonth{3, 1999}).size());
+  for (std::int32_t year : {2024, 2025}) {
+    const FigureIndex index = build_figure_index(s, year);
+    for (int i = 0; i < 42; ++i) {
+      const std::string id = "b" + std::to_string(i);
+      SCOPED_TRACE(id);
+      EXPECT_EQ(indexed_cashflow(index, id), test::scan_cashflow(s, id));
+      EXPECT_EQ(indexed_rendement(index, id), test::scan_rendement(s, id));
+    }
+    EXPECT_EQ(indexed_vacant_names(s, index), test::scan_vacant_names(s));
+    for (std::uint32_t month = 1; month <= 12; ++month) {
+      SCOPED_TRACE(month);
+      const FigureMonth at{month, year};
+      const PortfolioFigures f = compute_portfolio_figures(s, index, at);
+      EXPECT_EQ(f.unpaid, test::scan_unpaid(s, at));
+      EXPECT_EQ(f.vacant_names, test::scan_vacant_names(s));
+      ASSERT_EQ(f.cashflows.size(), s.biens.size());
+      for (size_t i = 0; i < s.biens.size(); ++i) {
+        EXPECT_EQ(f.cashflows[i], test::scan_cashflow(s, s.biens[i].id));
+      }
+    }
   }
 }
 
