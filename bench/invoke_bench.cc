@@ -1,0 +1,70 @@
+// Speed of a whole call as the harness serves it: the call message read, the
+// command run under the lock, the envelope and the reply text written. These
+// are the in-process halves of the round trips of scripts/bench-against.
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <string>
+
+#include "bench_home.h"
+#include "harness/harness_bridge.h"
+#include "platform/clock.h"
+#include "portfolio_generator.h"
+#include "workspace/held.h"
+
+namespace {
+
+void set_reply_counters(benchmark::State& state, const hv::AppState& portfolio,
+                        size_t reply_bytes) {
+  state.counters["reply_bytes"] = static_cast<double>(reply_bytes);
+  state.counters["payments"] = static_cast<double>(portfolio.paiements.size());
+}
+
+bool answered(benchmark::State& state, const hv::harness::HttpAnswer& answer) {
+  if (answer.status == 200 && answer.body.rfind("{\"ok\":", 0) == 0) return true;
+  state.SkipWithError(answer.body.substr(0, 200).c_str());
+  return false;
+}
+
+void BM_invoke_load_workspace(benchmark::State& state) {
+  hv::bench::BenchHome home;
+  hv::Held held;
+  held.state = hv::bench::make_portfolio(static_cast<int>(state.range(0)));
+  // Inside the generated payments' last year, so that the calendar is full.
+  hv::set_clock_for_tests([] { return static_cast<std::time_t>(1730000000); });  // 2024-10-27
+  size_t bytes = 0;
+  for (auto _ : state) {
+    hv::harness::HttpAnswer answer =
+        hv::harness::serve_invoke(held, R"({"cmd":"load_workspace","args":{}})");
+    if (!answered(state, answer)) break;
+    bytes = answer.body.size();
+    benchmark::DoNotOptimize(answer.body.data());
+  }
+  hv::set_clock_for_tests({});
+  set_reply_counters(state, held.state, bytes);
+}
+
+void BM_invoke_mark_paid(benchmark::State& state) {
+  hv::bench::BenchHome home;
+  if (!home.ok()) return state.SkipWithError("no temporary folder");
+  hv::Held held;
+  held.state = hv::bench::make_portfolio(static_cast<int>(state.range(0)));
+  const std::string tenant = held.state.locataires.front().id;
+  size_t bytes = 0;
+  for (int call = 0; state.KeepRunning(); ++call) {
+    // A new month each time, so that the payment list grows as it does in use.
+    const std::string body = R"({"cmd":"mark_paid","args":{"locataireId":")" + tenant +
+                             R"(","mois":)" + std::to_string(1 + call % 12) + R"(,"annee":)" +
+                             std::to_string(2100 + call / 12) + "}}";
+    hv::harness::HttpAnswer answer = hv::harness::serve_invoke(held, body);
+    if (!answered(state, answer)) break;
+    bytes = answer.body.size();
+    benchmark::DoNotOptimize(answer.body.data());
+  }
+  set_reply_counters(state, held.state, bytes);
+}
+
+}  // namespace
+
+BENCHMARK(BM_invoke_load_workspace)->Arg(1)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_invoke_mark_paid)->Arg(1)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
