@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "bench_home.h"
 #include "harness/harness_bridge.h"
@@ -14,10 +15,13 @@
 
 namespace {
 
-void set_reply_counters(benchmark::State& state, const hv::AppState& portfolio,
-                        size_t reply_bytes) {
-  state.counters["reply_bytes"] = static_cast<double>(reply_bytes);
-  state.counters["payments"] = static_cast<double>(portfolio.paiements.size());
+constexpr std::string_view kLoadWorkspace = R"({"cmd":"load_workspace","args":{}})";
+
+// The n-th mark_paid of a run: a new month each time, so that the payment
+// list grows as it does in use.
+std::string mark_paid_call(const std::string& tenant, int n) {
+  return R"({"cmd":"mark_paid","args":{"locataireId":")" + tenant + R"(","mois":)" +
+         std::to_string(1 + n % 12) + R"(,"annee":)" + std::to_string(2100 + n / 12) + "}}";
 }
 
 bool answered(benchmark::State& state, const hv::harness::HttpAnswer& answer) {
@@ -26,16 +30,25 @@ bool answered(benchmark::State& state, const hv::harness::HttpAnswer& answer) {
   return false;
 }
 
+void set_reply_counters(benchmark::State& state, const hv::AppState& portfolio,
+                        size_t reply_bytes) {
+  state.counters["reply_bytes"] = static_cast<double>(reply_bytes);
+  state.counters["payments"] = static_cast<double>(portfolio.paiements.size());
+}
+
+// Each benchmark makes one call before timing: the first touch of fresh
+// memory belongs to the first call after start, which the whole-process
+// script measures; these measure the steady calls.
+
 void BM_invoke_load_workspace(benchmark::State& state) {
   hv::bench::BenchHome home;
   hv::Held held;
   held.state = hv::bench::make_portfolio(static_cast<int>(state.range(0)));
   // Inside the generated payments' last year, so that the calendar is full.
   hv::set_clock_for_tests([] { return static_cast<std::time_t>(1730000000); });  // 2024-10-27
-  size_t bytes = 0;
+  size_t bytes = hv::harness::serve_invoke(held, kLoadWorkspace).body.size();
   for (auto _ : state) {
-    hv::harness::HttpAnswer answer =
-        hv::harness::serve_invoke(held, R"({"cmd":"load_workspace","args":{}})");
+    hv::harness::HttpAnswer answer = hv::harness::serve_invoke(held, kLoadWorkspace);
     if (!answered(state, answer)) break;
     bytes = answer.body.size();
     benchmark::DoNotOptimize(answer.body.data());
@@ -50,13 +63,11 @@ void BM_invoke_mark_paid(benchmark::State& state) {
   hv::Held held;
   held.state = hv::bench::make_portfolio(static_cast<int>(state.range(0)));
   const std::string tenant = held.state.locataires.front().id;
-  size_t bytes = 0;
-  for (int call = 0; state.KeepRunning(); ++call) {
-    // A new month each time, so that the payment list grows as it does in use.
-    const std::string body = R"({"cmd":"mark_paid","args":{"locataireId":")" + tenant +
-                             R"(","mois":)" + std::to_string(1 + call % 12) + R"(,"annee":)" +
-                             std::to_string(2100 + call / 12) + "}}";
-    hv::harness::HttpAnswer answer = hv::harness::serve_invoke(held, body);
+  int calls = 0;
+  size_t bytes = hv::harness::serve_invoke(held, mark_paid_call(tenant, calls++)).body.size();
+  for (auto _ : state) {
+    hv::harness::HttpAnswer answer =
+        hv::harness::serve_invoke(held, mark_paid_call(tenant, calls++));
     if (!answered(state, answer)) break;
     bytes = answer.body.size();
     benchmark::DoNotOptimize(answer.body.data());
