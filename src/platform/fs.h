@@ -55,7 +55,8 @@ class MappedFile {
 // leaves the mapping as it was; one truncated in place while it is mapped
 // makes a later read of the lost pages fault, so the program's own files are
 // only ever replaced by a rename. Fails with the system's text ("No such file
-// or directory", "Is a directory", "Invalid argument" for a device or pipe).
+// or directory", "Is a directory", "Invalid argument" for any other kind of
+// file, such as a device).
 Result<MappedFile> map_file(const std::string& path);
 
 // Creates or truncates a file, sets its mode and writes all the bytes (short
