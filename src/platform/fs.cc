@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace hv::fs {
 
@@ -154,6 +156,40 @@ Result<std::string> read_file(const std::string& path) {
   }
   bytes.resize(used);
   return bytes;
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+  if (this != &other) {
+    MappedFile dropped(std::move(*this));
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+MappedFile::~MappedFile() {
+  if (data_ != nullptr) ::munmap(const_cast<char*>(data_), size_);
+}
+
+Result<MappedFile> map_file(const std::string& path) {
+  // Without O_NONBLOCK, opening a named pipe would wait for a writer.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.ok()) return fail_errno();
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) return fail_errno();
+  if (S_ISDIR(st.st_mode)) return fail_errno(EISDIR);
+  if (!S_ISREG(st.st_mode)) return fail_errno(EINVAL);
+  // An empty file has nothing to map (and mmap refuses a length of zero).
+  if (st.st_size == 0) return MappedFile();
+  const size_t size = static_cast<size_t>(st.st_size);
+  // Populated at once: the whole text is read next, and one call maps every
+  // page instead of one fault per page.
+  void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+  if (data == MAP_FAILED) return fail_errno();
+  return MappedFile(static_cast<const char*>(data), size);
 }
 
 Status write_file(const std::string& path, std::string_view bytes, unsigned mode) {

@@ -33,6 +33,36 @@ Status create_dirs(const std::string& path, unsigned mode = private_dir_mode);
 // directory", "Is a directory"; "Invalid argument" for a pipe or a device).
 Result<std::string> read_file(const std::string& path);
 
+// The bytes of a whole file mapped read-only, unmapped when destroyed. The
+// pages are those of the system's file cache: nothing is copied and no fresh
+// memory is touched, which costs more than reading them does.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  MappedFile(MappedFile&& other) noexcept;
+  MappedFile& operator=(MappedFile&& other) noexcept;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile();
+
+  std::string_view bytes() const { return {data_, size_}; }
+
+ private:
+  friend Result<MappedFile> map_file(const std::string& path);
+  MappedFile(const char* data, size_t size) : data_(data), size_(size) {}
+
+  const char* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// Maps a whole regular file for reading. A file put in its place by a rename
+// leaves the mapping as it was; one truncated in place while it is mapped
+// makes a later read of the lost pages fault, so the program's own files are
+// only ever replaced by a rename. Fails with the system's text ("No such file
+// or directory", "Is a directory", "Invalid argument" for any other kind of
+// file, such as a device).
+Result<MappedFile> map_file(const std::string& path);
+
 // Creates or truncates a regular file, sets its mode and writes all the bytes
 // (short writes and interruptions retried). A link at the name is never
 // followed and nothing waits for the reader of a pipe: they fail with "Too

@@ -25,6 +25,8 @@ class Object {
   using iterator = std::vector<Entry>::iterator;
 
   Object() = default;
+  // Copies every entry, since an initializer list cannot be moved from: build
+  // an object that holds large values with set() instead.
   Object(std::initializer_list<Entry> entries);
 
   // Sets key to value, replacing an earlier value of the same key. Appending

@@ -8,7 +8,6 @@
 #include "platform/fs.h"
 #include "platform/json_writer.h"
 #include "platform/token_protection.h"
-#include "platform/unicode.h"
 #include "records/file_form.h"
 #include "records/state_text_reader.h"
 
@@ -29,9 +28,11 @@ std::optional<std::string>& unreadable_state_path() {
 }
 
 std::optional<AppState> read_state_file(const std::string& path) {
-  Result<std::string> text = fs::read_file(path);
-  if (!text || !is_valid_utf8(*text)) return std::nullopt;
-  Result<AppState> parsed = parse_app_state(*text);
+  Result<fs::MappedFile> file = fs::map_file(path);
+  if (!file) return std::nullopt;
+  // No UTF-8 pass of its own: the reader checks each string as it scans it,
+  // and any other byte above 0x7F is no JSON, so an accepted text is valid.
+  Result<AppState> parsed = parse_app_state(file->bytes());
   if (!parsed) return std::nullopt;
   AppState state = std::move(parsed).value();
   state.sync.token = unprotect_token(state.sync.token);

@@ -6,6 +6,8 @@
 // (records/record_fields.h): the keys, the required fields and the member
 // that each position reads into.
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -194,19 +196,43 @@ bool read_record(TextReader& r, R& out) {
   return form == Form::keyed ? read_keyed(r, out) : read_positional(r, out);
 }
 
+// Reserves a list's room once its first element is read, from the size of
+// that element and the text left: a list of a hundred thousand records that
+// doubled its way there would touch twice its size in fresh memory. The
+// estimate takes elements a quarter smaller than the first, to err on the
+// large side (room never used costs no memory), and never reserves more
+// bytes than the text has left.
+template <typename Record>
+void reserve_from_first(std::vector<Record>& list, size_t first_bytes, size_t bytes_left) {
+  const size_t per_element = std::max<size_t>(first_bytes - first_bytes / 4, 1);
+  list.reserve(1 + std::min(bytes_left / per_element, bytes_left / sizeof(Record)));
+}
+
+// Gives back the room of a list that came out far shorter than reserved,
+// such as one followed by the much longer lists of the rest of the text.
+template <typename Record>
+void give_back_unused_room(std::vector<Record>& list) {
+  if (list.capacity() > 2 * list.size() + 16) list.shrink_to_fit();
+}
+
 // Reads the elements of an open list, up to and including its ']'.
 template <TabledRecord R>
 bool read_list_items(TextReader& r, std::vector<R>& out) {
   int c = r.lex.peek();
   if (c == json::kEnd) return r.lex.fail(json::ErrorCode::eof_while_parsing_list);
+  const size_t first_start = r.lex.offset();
   for (bool more = c != ']'; more;) {
     // Read in place: the record is built where it will stay.
     out.emplace_back();
     if (!read_record(r, out.back())) return false;
+    if (out.size() == 1) {
+      reserve_from_first(out, r.lex.offset() - first_start, r.lex.text().size() - r.lex.offset());
+    }
     if (!r.lex.after_element(more)) return false;
   }
   r.lex.advance();
   give_level(r);
+  give_back_unused_room(out);
   return true;
 }
 

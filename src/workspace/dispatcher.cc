@@ -152,8 +152,15 @@ Result<CallMessage> read_call_message(std::string_view message_json) {
 }
 
 json::Value reply_envelope(Result<json::Value> answer) {
-  if (!answer) return json::Object{{"err", json::Value(std::move(answer).error())}};
-  return json::Object{{"ok", std::move(answer).value()}};
+  // Set, not built from braces: an initializer list can only be copied from,
+  // and the answer is often the whole workspace.
+  json::Object envelope;
+  if (!answer) {
+    envelope.set("err", std::move(answer).error());
+  } else {
+    envelope.set("ok", std::move(answer).value());
+  }
+  return envelope;
 }
 
 Result<json::Value> answer_call(Held& held, std::string_view name, const json::Value& args) {

@@ -4,6 +4,7 @@
 
 #include "fuzz_target.h"
 #include "platform/json_reader.h"
+#include "platform/unicode.h"
 #include "records/file_form.h"
 #include "records/state_text_reader.h"
 
@@ -16,6 +17,8 @@ HV_FUZZ_TARGET(state_file) {
   }
   // The state reader is the stricter of the two readers.
   require(hv::json::parse(text).has_value(), "state text that is not JSON");
+  // Loading checks no UTF-8 of its own: an accepted text must be valid.
+  require(hv::is_valid_utf8(text), "invalid UTF-8 accepted");
   std::string written = hv::app_state_to_file_text(*state);
   auto again = hv::parse_app_state(written);
   require(again.has_value(), "written state does not read");

@@ -98,6 +98,50 @@ TEST(fs_test, read_file_reports_missing_and_folder) {
   EXPECT_EQ(folder.error(), "Is a directory");
 }
 
+TEST(fs_test, map_file_holds_every_byte) {
+  TempHome home;
+  std::string big(300000, 'a');
+  big[1] = '\0';
+  big.back() = '\xff';
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""}, {"small", "{}"}, {"large with nul and high bytes", big}};
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    write_file(home.root() + "/f", bytes);
+    Result<fs::MappedFile> mapped = fs::map_file(home.root() + "/f");
+    ASSERT_TRUE(mapped.has_value()) << mapped.error();
+    EXPECT_EQ(mapped->bytes(), bytes);
+  }
+}
+
+TEST(fs_test, map_file_keeps_its_bytes_when_the_file_is_renamed_over) {
+  TempHome home;
+  const std::string path = home.root() + "/f";
+  write_file(path, "before");
+  Result<fs::MappedFile> mapped = fs::map_file(path);
+  ASSERT_TRUE(mapped.has_value()) << mapped.error();
+  write_file(path + ".tmp", "after!");
+  ASSERT_TRUE(fs::rename_over(path + ".tmp", path).has_value());
+  EXPECT_EQ(mapped->bytes(), "before");
+  fs::MappedFile moved = std::move(*mapped);
+  EXPECT_EQ(moved.bytes(), "before");
+}
+
+TEST(fs_test, map_file_refuses_what_is_not_a_regular_file) {
+  TempHome home;
+  const std::pair<std::string, const char*> cases[] = {
+      {home.root() + "/none", "No such file or directory"},
+      {home.root(), "Is a directory"},
+      {"/dev/null", "Invalid argument"},
+  };
+  for (const auto& [path, error] : cases) {
+    SCOPED_TRACE(path);
+    Result<fs::MappedFile> mapped = fs::map_file(path);
+    ASSERT_FALSE(mapped.has_value());
+    EXPECT_EQ(mapped.error(), error);
+  }
+}
+
 TEST(fs_test, write_file_truncates_and_makes_the_file_private) {
   TempHome home;
   std::string path = home.root() + "/f";

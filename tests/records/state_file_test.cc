@@ -116,6 +116,17 @@ TEST(state_file_test, unloadable_files_give_the_default_state_untouched) {
   const std::pair<const char*, std::string> cases[] = {
       {"byte-order mark", "\xef\xbb\xbf{\"sync\":{}}"},
       {"invalid utf-8", "{\"sync\":{},\"bailleur\":{\"nom\":\"\xc3\"}}"},
+      // The reader's own scan is the only UTF-8 check: wherever the bytes stand.
+      {"invalid utf-8 in a key", "{\"sync\":{\"to\xffken\":\"\"}}"},
+      {"surrogate in an unknown member", "{\"sync\":{},\"x\":\"\xed\xa0\x80\"}"},
+      {"beyond U+10FFFF deep in an unknown member",
+       "{\"sync\":{},\"x\":[{\"y\":[\"\xf4\x90\x80\x80\"]}]}"},
+      {"overlong form in an unknown key", "{\"sync\":{},\"\xc0\xaf\":1}"},
+      {"cut sequence at the end of a text", "{\"sync\":{\"base_url\":\"abc\xe2\x82\"}}"},
+      {"lone continuation in a chat turn",
+       "{\"sync\":{},\"chat\":[{\"role\":\"user\",\"text\":\"\x80\"}]}"},
+      {"valid utf-8 outside any text", "{\"sync\":\xc3\xa9{}}"},
+      {"valid utf-8 after the state", "{\"sync\":{}}\xc3\xa9"},
       {"empty", ""},
       {"no sync", "{}"},
       {"bad bien", "{\"sync\":{},\"biens\":[{\"id\":\"b1\"},{\"id\":1}]}"},

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "platform/json_writer.h"
 #include "support/answer_text.h"
 #include "support/temp_home.h"
 
@@ -143,6 +144,29 @@ TEST(dispatcher_test, a_body_that_fails_abnormally_poisons_the_lock_for_good) {
             "key id");
   EXPECT_TRUE(held.state.biens.empty());
   EXPECT_FALSE(test::path_exists(home.data_file("state.json")));
+}
+
+TEST(dispatcher_test, the_reply_envelope_wraps_the_answer_or_the_text) {
+  EXPECT_EQ(json::write_compact(reply_envelope(json_of(R"({"b":[1,{"c":null}]})"))),
+            R"({"ok":{"b":[1,{"c":null}]}})");
+  EXPECT_EQ(json::write_compact(reply_envelope(fail("Nom du bien requis"))),
+            R"({"err":"Nom du bien requis"})");
+}
+
+// The answer is often the whole workspace: the envelope must take it over,
+// not copy it, so its buffers are the very ones the command built.
+TEST(dispatcher_test, the_reply_envelope_moves_the_answer_instead_of_copying_it) {
+  json::Array elements(1000);
+  const json::Value* element_buffer = elements.data();
+  json::Value envelope = reply_envelope(json::Value(std::move(elements)));
+  ASSERT_NE(envelope.find("ok"), nullptr);
+  EXPECT_EQ(envelope.find("ok")->as_array().data(), element_buffer);
+
+  std::string text(1000, 'x');
+  const char* text_buffer = text.data();
+  envelope = reply_envelope(fail(std::move(text)));
+  ASSERT_NE(envelope.find("err"), nullptr);
+  EXPECT_EQ(envelope.find("err")->as_string().data(), text_buffer);
 }
 
 }  // namespace
