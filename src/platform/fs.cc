@@ -131,17 +131,33 @@ Status create_dirs(const std::string& path, unsigned mode) {
   return fail_errno(err);
 }
 
-Result<std::string> read_file(const std::string& path) {
-  // Opening a named pipe would wait for a writer, and a device may never
-  // end: only a regular file is read.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!fd.ok()) return fail_errno();
+namespace {
+
+// Opens a file to be read whole. Opening a named pipe would otherwise wait
+// for a writer.
+int open_for_reading(const std::string& path) {
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+// The size of the file fd names, when it is a regular one: a pipe or a
+// device may never end, so nothing else is read.
+Result<size_t> regular_file_size(int fd) {
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return fail_errno();
+  if (::fstat(fd, &st) != 0) return fail_errno();
   if (S_ISDIR(st.st_mode)) return fail_errno(EISDIR);
   if (!S_ISREG(st.st_mode)) return fail_errno(EINVAL);
+  return static_cast<size_t>(st.st_size);
+}
+
+}  // namespace
+
+Result<std::string> read_file(const std::string& path) {
+  Fd fd(open_for_reading(path));
+  if (!fd.ok()) return fail_errno();
+  Result<size_t> size = regular_file_size(fd.get());
+  if (!size) return fail(std::move(size).error());
   // One byte past the expected size, so that the end is seen without growing.
-  size_t expected = static_cast<size_t>(st.st_size);
+  size_t expected = *size;
   std::string bytes(expected + 1 < 4096 ? 4096 : expected + 1, '\0');
   size_t used = 0;
   for (;;) {
@@ -175,16 +191,13 @@ MappedFile::~MappedFile() {
 }
 
 Result<MappedFile> map_file(const std::string& path) {
-  // Without O_NONBLOCK, opening a named pipe would wait for a writer.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  Fd fd(open_for_reading(path));
   if (!fd.ok()) return fail_errno();
-  struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return fail_errno();
-  if (S_ISDIR(st.st_mode)) return fail_errno(EISDIR);
-  if (!S_ISREG(st.st_mode)) return fail_errno(EINVAL);
+  Result<size_t> file_size = regular_file_size(fd.get());
+  if (!file_size) return fail(std::move(file_size).error());
   // An empty file has nothing to map (and mmap refuses a length of zero).
-  if (st.st_size == 0) return MappedFile();
-  const size_t size = static_cast<size_t>(st.st_size);
+  if (*file_size == 0) return MappedFile();
+  const size_t size = *file_size;
   // Populated at once: the whole text is read next, and one call maps every
   // page instead of one fault per page.
   void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);

@@ -72,7 +72,8 @@ TEST(fs_test, create_dirs_refuses_a_file_in_the_way) {
   EXPECT_EQ(read_file(home.root() + "/file"), "x");
 }
 
-TEST(fs_test, read_file_returns_every_byte) {
+// Both ways of reading a whole file give every byte back.
+TEST(fs_test, read_file_and_map_file_give_every_byte) {
   TempHome home;
   std::string big(300000, 'a');
   big[1] = '\0';
@@ -85,6 +86,9 @@ TEST(fs_test, read_file_returns_every_byte) {
     Result<std::string> read = fs::read_file(home.root() + "/f");
     ASSERT_TRUE(read.has_value()) << read.error();
     EXPECT_EQ(*read, bytes);
+    Result<fs::MappedFile> mapped = fs::map_file(home.root() + "/f");
+    ASSERT_TRUE(mapped.has_value()) << mapped.error();
+    EXPECT_EQ(mapped->bytes(), bytes);
   }
 }
 
@@ -96,22 +100,6 @@ TEST(fs_test, read_file_reports_missing_and_folder) {
   Result<std::string> folder = fs::read_file(home.root());
   ASSERT_FALSE(folder.has_value());
   EXPECT_EQ(folder.error(), "Is a directory");
-}
-
-TEST(fs_test, map_file_holds_every_byte) {
-  TempHome home;
-  std::string big(300000, 'a');
-  big[1] = '\0';
-  big.back() = '\xff';
-  const std::pair<const char*, std::string> cases[] = {
-      {"empty", ""}, {"small", "{}"}, {"large with nul and high bytes", big}};
-  for (const auto& [name, bytes] : cases) {
-    SCOPED_TRACE(name);
-    write_file(home.root() + "/f", bytes);
-    Result<fs::MappedFile> mapped = fs::map_file(home.root() + "/f");
-    ASSERT_TRUE(mapped.has_value()) << mapped.error();
-    EXPECT_EQ(mapped->bytes(), bytes);
-  }
 }
 
 TEST(fs_test, map_file_keeps_its_bytes_when_the_file_is_renamed_over) {
