@@ -109,9 +109,9 @@ Status save_snapshot(WebKitWebView* view, const std::string& png_path) {
   return {};
 }
 
-std::unique_ptr<OpenWindow> open_window() {
-  auto open = std::make_unique<OpenWindow>();
-  open->held = start_up();
+namespace {
+
+std::unique_ptr<OpenWindow> show_window(std::unique_ptr<OpenWindow> open) {
   Result<ShellPtr> shell = create_shell(*open->held);
   if (!shell) {
     ADD_FAILURE() << shell.error();
@@ -124,6 +124,21 @@ std::unique_ptr<OpenWindow> open_window() {
     return nullptr;
   }
   return open;
+}
+
+}  // namespace
+
+std::unique_ptr<OpenWindow> open_window() {
+  auto open = std::make_unique<OpenWindow>();
+  open->held = start_up();
+  return show_window(std::move(open));
+}
+
+std::unique_ptr<OpenWindow> open_window_on(AppState state) {
+  auto open = std::make_unique<OpenWindow>();
+  open->held = std::make_unique<Held>();
+  open->held->state = std::move(state);
+  return show_window(std::move(open));
 }
 
 std::string json_text(const std::string& text) {

@@ -53,6 +53,9 @@ struct OpenWindow {
 // page to load; fails the calling test (and gives null) when it cannot.
 std::unique_ptr<OpenWindow> open_window();
 
+// The same, with state in Held as if start-up had loaded it (no file read).
+std::unique_ptr<OpenWindow> open_window_on(AppState state);
+
 // The JSON text of a string value, for comparing with call_js results.
 std::string json_text(const std::string& text);
 
