@@ -116,6 +116,9 @@
     for (const button of document.querySelectorAll('nav [data-view]')) {
       button.classList.toggle('active', button.dataset.view === name);
     }
+    // A box that is not displayed ignores its scroll position, so a drawing
+    // made while this view was hidden left the conversation at its start.
+    if (name === 'lorvisse') scrollChatToEnd();
   }
 
   function bienName(id) {
@@ -287,12 +290,16 @@
       .map(paymentHtml).join('');
   }
 
-  function renderChat() {
+  function scrollChatToEnd() {
     const box = $('chat');
-    box.innerHTML = list('chat')
+    box.scrollTop = box.scrollHeight;
+  }
+
+  function renderChat() {
+    $('chat').innerHTML = list('chat')
       .map((t) => '<div class="bubble ' + escapeHtml(t.role) + '">' + escapeHtml(t.text) + '</div>')
       .join('');
-    box.scrollTop = box.scrollHeight;
+    scrollChatToEnd();
   }
 
   function renderSync() {
