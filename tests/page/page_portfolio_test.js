@@ -258,3 +258,39 @@ test('amounts are whole euros rounded half up and yields have one decimal', () =
     assert.equal(await page.textContent('#cf-note'), '3 bien(s) · 1 vacant(s) · local');
     assert.deepEqual(page.errors, []);
   }));
+
+test('amount fields take cents while the month and the year stay whole numbers', () =>
+  h.withHarness(async (harness) => {
+    // Amounts with cents, as a backup or the site may bring them.
+    const { locId } = await h.seedBienWithTenant(harness, { loc: { loyer: 650.55, charges: 12.3 } });
+    const page = await h.openPage(browser(), harness.url);
+    const valid = (id, value) => page.$eval('#' + id, (field, v) => {
+      field.value = v;
+      return field.checkValidity();
+    }, value);
+    const cases = [
+      ['bien-surface', '45.5', true], ['bien-prix', '150000.99', true], ['bien-credit', '600.01', true],
+      ['loc-loyer', '650.50', true], ['loc-charges', '12.30', true], ['loc-depot', '1300.1', true],
+      ['pay-montant', '662.85', true], ['ch-montant', '1234.56', true],
+      ['pay-mois', '3.5', false], ['pay-annee', '2026.5', false], ['pay-mois', '3', true],
+      ['loc-loyer', '-0.01', false],
+    ];
+    for (const [id, value, expected] of cases) {
+      assert.equal(await valid(id, value), expected, id + ' = ' + value);
+    }
+
+    // The stored amounts with cents do not block their form.
+    await page.click('#bien-list .card');
+    assert.equal(await page.inputValue('#loc-loyer'), '650.55');
+    await page.fill('#loc-charges', '12.35');
+    await page.click('#form-loc button[type=submit]');
+    await h.waitStatus(page, 'Locataire enregistré.');
+    const [loc] = (await harness.ok('load_workspace')).locataires;
+    assert.deepEqual([loc.id, loc.loyer, loc.charges], [locId, 650.55, 12.35]);
+
+    await page.fill('#bien-surface', '45.5');
+    await page.click('#form-bien button[type=submit]');
+    await h.waitStatus(page, 'Bien enregistré en local.');
+    assert.equal((await harness.ok('load_workspace')).biens[0].surface, 45.5);
+    assert.deepEqual(page.errors, []);
+  }));
