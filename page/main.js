@@ -420,10 +420,19 @@
     show('bien');
   }
 
+  // The property that a workspace holds and the previous model did not: the
+  // one a save has just created.
+  function createdBienId(previousIds) {
+    const created = list('biens').find((b) => !previousIds.has(b.id));
+    return created ? created.id : '';
+  }
+
   async function saveBien() {
+    const previousIds = new Set(list('biens').map((b) => b.id));
+    const id = $('bien-id').value;
     const reply = await call('save_bien', {
       payload: {
-        id: $('bien-id').value,
+        id,
         nom: $('bien-nom').value,
         type_bien: $('bien-type').value,
         adresse: $('bien-adresse').value,
@@ -437,6 +446,9 @@
     });
     if (!reply) return;
     setModel(reply.value);
+    // The form now stands for the new property: saving it again, or saving
+    // its tenant, must reach that property instead of making another.
+    if (!id) $('bien-id').value = createdBienId(previousIds);
     setStatus('Bien enregistré en local.');
     show('today');
   }

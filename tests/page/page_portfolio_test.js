@@ -294,3 +294,32 @@ test('amount fields take cents while the month and the year stay whole numbers',
     assert.equal((await harness.ok('load_workspace')).biens[0].surface, 45.5);
     assert.deepEqual(page.errors, []);
   }));
+
+test('a new property saved twice stays one property, and its tenant can follow', () =>
+  h.withHarness(async (harness) => {
+    const page = await h.openPage(browser(), harness.url);
+    await page.click('#btn-new-bien');
+    await page.fill('#bien-nom', 'T2 Montpellier');
+    await page.click('#form-bien button[type=submit]');
+    await h.waitStatus(page, 'Bien enregistré en local.');
+    const [bien] = (await harness.ok('load_workspace')).biens;
+    assert.equal(await page.inputValue('#bien-id'), bien.id);
+
+    // The Bien tab again: the same form, now for the property just created.
+    await page.click('nav [data-view=bien]');
+    await page.fill('#bien-ville', 'Montpellier');
+    await h.clearStatus(page);
+    await page.click('#form-bien button[type=submit]');
+    await h.waitStatus(page, 'Bien enregistré en local.');
+    let ws = await harness.ok('load_workspace');
+    assert.deepEqual(ws.biens.map((b) => [b.id, b.ville]), [[bien.id, 'Montpellier']]);
+
+    await page.click('nav [data-view=bien]');
+    await page.fill('#loc-nom', 'Lina Morvel');
+    await page.click('#form-loc button[type=submit]');
+    await h.waitStatus(page, 'Locataire enregistré.');
+    ws = await harness.ok('load_workspace');
+    assert.equal(ws.biens.length, 1);
+    assert.deepEqual(ws.locataires.map((l) => [l.bien_id, l.nom]), [[bien.id, 'Lina Morvel']]);
+    assert.deepEqual(page.errors, []);
+  }));
