@@ -15,6 +15,7 @@
     'Ouvrez cette interface dans l\'application Halvemont Desktop, pas dans un navigateur.';
   const MOIS_COURT = ['J', 'F', 'M', 'A', 'M', 'J', 'J', 'A', 'S', 'O', 'N', 'D'];
   const EURO_FORMAT = new Intl.NumberFormat('fr-FR', { maximumFractionDigits: 0 });
+  const NOT_UTF8_TEXT = 'Backup refusé : le fichier n\'est pas en UTF-8.';
 
   // Returns the model used before the first load: empty lists and objects.
   function emptyModel() {
@@ -625,11 +626,20 @@
     input.value = '';
     if (!file) return;
     if (!window.confirm('Remplacer le portefeuille local par ce fichier ?')) return;
-    let raw;
+    let bytes;
     try {
-      raw = await file.text();
+      bytes = await file.arrayBuffer();
     } catch (reason) {
       setStatus('Lecture du fichier impossible : ' + rejectionText(reason));
+      return;
+    }
+    // Strict: a file in another encoding would otherwise be imported with
+    // its accented letters replaced, and reported as a success.
+    let raw;
+    try {
+      raw = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    } catch {
+      setStatus(NOT_UTF8_TEXT);
       return;
     }
     const reply = await call('import_backup', { raw });
