@@ -16,6 +16,7 @@
   const MOIS_COURT = ['J', 'F', 'M', 'A', 'M', 'J', 'J', 'A', 'S', 'O', 'N', 'D'];
   const EURO_FORMAT = new Intl.NumberFormat('fr-FR', { maximumFractionDigits: 0 });
   const NOT_UTF8_TEXT = 'Backup refusé : le fichier n\'est pas en UTF-8.';
+  const KEPT_DATE_PREFIX = 'Date enregistrée : ';
 
   // Returns the model used before the first load: empty lists and objects.
   function emptyModel() {
@@ -396,12 +397,30 @@
 
   // A date field shows only the form YYYY-MM-DD and empties itself for any
   // other stored text (a date typed freely, or one from an older backup).
-  // The stored text is kept aside so that saving the tenant again, without
-  // touching that field, does not erase it.
+  // The stored text is kept aside, and shown under the field, so that saving
+  // the tenant again without touching that field does not erase it.
   function setDateField(id, stored) {
     const field = $(id);
     field.value = stored ?? '';
-    field.dataset.kept = field.value === '' && stored ? stored : '';
+    showKeptDate(id, field.value === '' && stored ? stored : '');
+  }
+
+  function showKeptDate(id, kept) {
+    const field = $(id);
+    const note = $(id + '-kept');
+    field.dataset.kept = kept;
+    note.textContent = kept ? KEPT_DATE_PREFIX + kept : '';
+    note.classList.toggle('hidden', !kept);
+    if (kept) field.title = KEPT_DATE_PREFIX + kept;
+    else field.removeAttribute('title');
+  }
+
+  // Any edit of a date field, clearing it included, is the user's answer:
+  // the kept text goes, so that an emptied field really sends nothing.
+  function dropKeptDateOnEdit(id) {
+    const drop = () => showKeptDate(id, '');
+    $(id).addEventListener('input', drop);
+    $(id).addEventListener('change', drop);
   }
 
   function dateField(id) {
@@ -722,6 +741,8 @@
     onClick('btn-folder', () => showPath('open_data_dir', 'Dossier : '));
     $('import-backup').addEventListener('change', (event) => importBackup(event.target));
     $('pay-bien').addEventListener('change', fillLocs);
+    dropKeptDateOnEdit('loc-entree');
+    dropKeptDateOnEdit('loc-sortie');
     attachListActions();
   }
 

@@ -323,3 +323,28 @@ test('a new property saved twice stays one property, and its tenant can follow',
     assert.deepEqual(ws.locataires.map((l) => [l.bien_id, l.nom]), [[bien.id, 'Lina Morvel']]);
     assert.deepEqual(page.errors, []);
   }));
+
+test('a kept date shows under its field, and any edit of the field drops it', () =>
+  h.withHarness(async (harness) => {
+    await h.seedBienWithTenant(harness, { loc: { date_entree: '01/09/2020', date_sortie: '' } });
+    const page = await h.openPage(browser(), harness.url);
+    const note = (id) => page.$eval('#' + id + '-kept', (n) => ({
+      shown: getComputedStyle(n).display !== 'none', text: n.textContent,
+    }));
+    await page.click('#bien-list .card');
+    assert.equal(await page.inputValue('#loc-entree'), '');
+    assert.deepEqual(await note('loc-entree'), { shown: true, text: 'Date enregistrée : 01/09/2020' });
+    assert.equal(await page.getAttribute('#loc-entree', 'title'), 'Date enregistrée : 01/09/2020');
+    assert.equal((await note('loc-sortie')).shown, false);
+
+    // A date typed and then cleared: the field is empty, so is what is sent.
+    await page.fill('#loc-entree', '2024-05-01');
+    await page.fill('#loc-entree', '');
+    assert.equal((await note('loc-entree')).shown, false);
+    assert.equal(await page.getAttribute('#loc-entree', 'title'), null);
+    await page.click('#form-loc button[type=submit]');
+    await h.waitStatus(page, 'Locataire enregistré.');
+    assert.equal((await harness.ok('load_workspace')).locataires[0].date_entree, '');
+    assert.equal((await note('loc-entree')).shown, false);
+    assert.deepEqual(page.errors, []);
+  }));
