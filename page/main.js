@@ -273,7 +273,9 @@
       $('cal-wrap').innerHTML = '<p class="muted">Aucun locataire actif.</p>';
       return;
     }
-    const head = '<tr><th></th>' + MOIS_COURT.map((m) => '<th>' + m + '</th>').join('') + '</tr>';
+    // The first head cell shows nothing; its text is for screen readers.
+    const head = '<tr><th><span class="visually-hidden">Locataire</span></th>' +
+      MOIS_COURT.map((m) => '<th>' + m + '</th>').join('') + '</tr>';
     $('cal-wrap').innerHTML = '<table class="cal"><thead>' + head + '</thead><tbody>' +
       rows.map(calendarRowHtml).join('') + '</tbody></table>';
   }
