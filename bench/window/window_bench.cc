@@ -120,7 +120,8 @@ std::unique_ptr<ProbedWindow> open_probed_window(std::string& error) {
 
 // Runs a probe function in the page and gives the milliseconds it answers.
 bool probe_ms(WebKitWebView* view, const char* body, double& ms, std::string& error) {
-  hv::Result<std::string> seen = hv::test::call_js(view, body);
+  // The window before its bridge was mended took tens of seconds here.
+  hv::Result<std::string> seen = hv::test::call_js(view, body, std::chrono::minutes(5));
   if (!seen) {
     error = seen.error();
     return false;

@@ -25,8 +25,10 @@ void spin_for(std::chrono::milliseconds time);
 
 // Runs body as an async JavaScript function in the page and gives the
 // compact JSON text of what it returns, keys in byte order ("null" for
-// undefined), or the exception's text.
-Result<std::string> call_js(WebKitWebView* view, const std::string& body);
+// undefined), or the exception's text; fails when no answer came within
+// limit (an answer that comes later is dropped).
+Result<std::string> call_js(WebKitWebView* view, const std::string& body,
+                            std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // Waits until the view has finished loading its current page.
 bool wait_for_load(WebKitWebView* view);
