@@ -31,6 +31,9 @@ namespace {
 constexpr const char* kProbeFile = HV_SOURCE_DIR "/bench/window/probe.js";
 constexpr const char* kChromiumProbe = HV_SOURCE_DIR "/bench/window/chromium_probe.js";
 constexpr const char* kHarness = HV_BIN_DIR "/halvemont-harness";
+// How long the page may take: the window before its bridge was mended could
+// take minutes to load and draw a large portfolio.
+constexpr std::chrono::minutes kPatience(5);
 
 // The state file of a generated portfolio, made once per scale and run.
 const std::string& portfolio_state_text(int scale) {
@@ -111,7 +114,11 @@ std::unique_ptr<ProbedWindow> open_probed_window(std::string& error) {
                                          script);
   webkit_user_script_unref(script);
   gtk_widget_show_all(GTK_WIDGET(hv::shell_window(*window->shell)));
-  if (!hv::test::wait_for_load(window->view())) {
+  auto loaded = [&] {
+    return !webkit_web_view_is_loading(window->view()) &&
+           webkit_web_view_get_uri(window->view()) != nullptr;
+  };
+  if (!hv::test::spin_until(loaded, kPatience)) {
     error = "the page did not load";
     return nullptr;
   }
@@ -120,8 +127,7 @@ std::unique_ptr<ProbedWindow> open_probed_window(std::string& error) {
 
 // Runs a probe function in the page and gives the milliseconds it answers.
 bool probe_ms(WebKitWebView* view, const char* body, double& ms, std::string& error) {
-  // The window before its bridge was mended took tens of seconds here.
-  hv::Result<std::string> seen = hv::test::call_js(view, body, std::chrono::minutes(5));
+  hv::Result<std::string> seen = hv::test::call_js(view, body, kPatience);
   if (!seen) {
     error = seen.error();
     return false;
