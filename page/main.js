@@ -15,6 +15,8 @@
     'Ouvrez cette interface dans l\'application Halvemont Desktop, pas dans un navigateur.';
   const MOIS_COURT = ['J', 'F', 'M', 'A', 'M', 'J', 'J', 'A', 'S', 'O', 'N', 'D'];
   const EURO_FORMAT = new Intl.NumberFormat('fr-FR', { maximumFractionDigits: 0 });
+  const NOT_UTF8_TEXT = 'Backup refusé : le fichier n\'est pas en UTF-8.';
+  const KEPT_DATE_PREFIX = 'Date enregistrée : ';
 
   // Returns the model used before the first load: empty lists and objects.
   function emptyModel() {
@@ -116,6 +118,9 @@
     for (const button of document.querySelectorAll('nav [data-view]')) {
       button.classList.toggle('active', button.dataset.view === name);
     }
+    // A box that is not displayed ignores its scroll position, so a drawing
+    // made while this view was hidden left the conversation at its start.
+    if (name === 'lorvisse') scrollChatToEnd();
   }
 
   function bienName(id) {
@@ -268,7 +273,9 @@
       $('cal-wrap').innerHTML = '<p class="muted">Aucun locataire actif.</p>';
       return;
     }
-    const head = '<tr><th></th>' + MOIS_COURT.map((m) => '<th>' + m + '</th>').join('') + '</tr>';
+    // The first head cell shows nothing; its text is for screen readers.
+    const head = '<tr><th><span class="visually-hidden">Locataire</span></th>' +
+      MOIS_COURT.map((m) => '<th>' + m + '</th>').join('') + '</tr>';
     $('cal-wrap').innerHTML = '<table class="cal"><thead>' + head + '</thead><tbody>' +
       rows.map(calendarRowHtml).join('') + '</tbody></table>';
   }
@@ -287,12 +294,16 @@
       .map(paymentHtml).join('');
   }
 
-  function renderChat() {
+  function scrollChatToEnd() {
     const box = $('chat');
-    box.innerHTML = list('chat')
+    box.scrollTop = box.scrollHeight;
+  }
+
+  function renderChat() {
+    $('chat').innerHTML = list('chat')
       .map((t) => '<div class="bubble ' + escapeHtml(t.role) + '">' + escapeHtml(t.text) + '</div>')
       .join('');
-    box.scrollTop = box.scrollHeight;
+    scrollChatToEnd();
   }
 
   function renderSync() {
@@ -388,12 +399,30 @@
 
   // A date field shows only the form YYYY-MM-DD and empties itself for any
   // other stored text (a date typed freely, or one from an older backup).
-  // The stored text is kept aside so that saving the tenant again, without
-  // touching that field, does not erase it.
+  // The stored text is kept aside, and shown under the field, so that saving
+  // the tenant again without touching that field does not erase it.
   function setDateField(id, stored) {
     const field = $(id);
     field.value = stored ?? '';
-    field.dataset.kept = field.value === '' && stored ? stored : '';
+    showKeptDate(id, field.value === '' && stored ? stored : '');
+  }
+
+  function showKeptDate(id, kept) {
+    const field = $(id);
+    const note = $(id + '-kept');
+    field.dataset.kept = kept;
+    note.textContent = kept ? KEPT_DATE_PREFIX + kept : '';
+    note.classList.toggle('hidden', !kept);
+    if (kept) field.title = KEPT_DATE_PREFIX + kept;
+    else field.removeAttribute('title');
+  }
+
+  // Any edit of a date field, clearing it included, is the user's answer:
+  // the kept text goes, so that an emptied field really sends nothing.
+  function dropKeptDateOnEdit(id) {
+    const drop = () => showKeptDate(id, '');
+    $(id).addEventListener('input', drop);
+    $(id).addEventListener('change', drop);
   }
 
   function dateField(id) {
@@ -413,10 +442,19 @@
     show('bien');
   }
 
+  // The property that a workspace holds and the previous model did not: the
+  // one a save has just created.
+  function createdBienId(previousIds) {
+    const created = list('biens').find((b) => !previousIds.has(b.id));
+    return created ? created.id : '';
+  }
+
   async function saveBien() {
+    const previousIds = new Set(list('biens').map((b) => b.id));
+    const id = $('bien-id').value;
     const reply = await call('save_bien', {
       payload: {
-        id: $('bien-id').value,
+        id,
         nom: $('bien-nom').value,
         type_bien: $('bien-type').value,
         adresse: $('bien-adresse').value,
@@ -430,6 +468,9 @@
     });
     if (!reply) return;
     setModel(reply.value);
+    // The form now stands for the new property: saving it again, or saving
+    // its tenant, must reach that property instead of making another.
+    if (!id) $('bien-id').value = createdBienId(previousIds);
     setStatus('Bien enregistré en local.');
     show('today');
   }
@@ -606,11 +647,20 @@
     input.value = '';
     if (!file) return;
     if (!window.confirm('Remplacer le portefeuille local par ce fichier ?')) return;
-    let raw;
+    let bytes;
     try {
-      raw = await file.text();
+      bytes = await file.arrayBuffer();
     } catch (reason) {
       setStatus('Lecture du fichier impossible : ' + rejectionText(reason));
+      return;
+    }
+    // Strict: a file in another encoding would otherwise be imported with
+    // its accented letters replaced, and reported as a success.
+    let raw;
+    try {
+      raw = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    } catch {
+      setStatus(NOT_UTF8_TEXT);
       return;
     }
     const reply = await call('import_backup', { raw });
@@ -693,6 +743,8 @@
     onClick('btn-folder', () => showPath('open_data_dir', 'Dossier : '));
     $('import-backup').addEventListener('change', (event) => importBackup(event.target));
     $('pay-bien').addEventListener('change', fillLocs);
+    dropKeptDateOnEdit('loc-entree');
+    dropKeptDateOnEdit('loc-sortie');
     attachListActions();
   }
 

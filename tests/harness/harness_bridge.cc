@@ -2,28 +2,26 @@
 
 #include "platform/json_writer.h"
 #include "platform/page_assets.h"
+#include "platform/page_bridge.h"
 #include "workspace/dispatcher.h"
 
 namespace hv::harness {
 
 namespace {
 
-// Defines the same global as the window's injected script, over fetch: the
-// promise resolves with the result and is rejected with the plain text.
-constexpr std::string_view kBridgeScript = R"js(window.__HALVEMONT__ = Object.freeze({
-  core: Object.freeze({
-    invoke(cmd, args) {
-      return fetch('/invoke', {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body: JSON.stringify({ cmd, args: args === undefined ? {} : args }),
-      })
-        .then((r) => r.json())
-        .then((r) => ('err' in r ? Promise.reject(r.err) : r.ok));
-    },
-  }),
-});
-)js";
+// The transport of the shared bridge script over this harness: the call's
+// text posted to /invoke, the reply envelope's text read back. A call that is
+// not one gets 400 and its reason as plain text, which rejects the call as
+// the window's envelope "err" would.
+constexpr std::string_view kSendOverHttp = R"js((text) =>
+  fetch('/invoke', {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: text,
+  }).then((r) => r.text().then((body) => {
+    if (!r.ok) throw body;
+    return body;
+  })))js";
 
 std::string with_bridge(std::string_view html) {
   std::string page(html);
@@ -42,7 +40,7 @@ HttpAnswer bad_request(std::string_view why) {
 
 std::optional<HttpAnswer> serve_page_file(std::string_view path) {
   if (path == "/bridge.js") {
-    return HttpAnswer{200, "text/javascript; charset=utf-8", std::string(kBridgeScript)};
+    return HttpAnswer{200, "text/javascript; charset=utf-8", page_bridge_script(kSendOverHttp)};
   }
   std::string_view name = path == "/" ? "index.html" : path.substr(path.empty() ? 0 : 1);
   const PageAsset* asset = find_page_asset(name);

@@ -15,9 +15,9 @@ struct HttpAnswer {
   std::string body;
 };
 
-// The page's files, served with the bridge script in front of the page's own:
-// "/" or "/index.html", "/main.js", "/styles.css", "/bridge.js"; nullopt for
-// any other path.
+// The page's files, served with the shared bridge script (over fetch) in
+// front of the page's own: "/" or "/index.html", "/main.js", "/styles.css",
+// "/bridge.js"; nullopt for any other path.
 std::optional<HttpAnswer> serve_page_file(std::string_view path);
 
 // One POST /invoke: {"cmd": NAME, "args": OBJECT} -> 200 {"ok": RESULT} or

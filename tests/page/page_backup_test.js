@@ -75,3 +75,29 @@ test('the data folder button shows the folder or the reason it could not open', 
     assert.equal(await page.textContent('#status'), expected);
     assert.deepEqual(page.errors, []);
   }));
+
+test('a backup file that is not UTF-8 is refused before any call', () =>
+  h.withHarness(async (harness) => {
+    await h.seedBienWithTenant(harness);
+    const before = await harness.ok('load_workspace');
+    const backup = JSON.stringify({ biens: [{ ...before.biens[0], nom: 'Café des Arts' }] });
+    const page = await h.openPage(browser(), harness.url);
+    page.on('dialog', (dialog) => dialog.accept());
+    await page.click('nav [data-view=sync]');
+    const calls = () => page.requests.filter((url) => url.endsWith('/invoke')).length;
+    const callsBefore = calls();
+    await page.setInputFiles('#import-backup', {
+      name: 'latin1.json', mimeType: 'application/json', buffer: Buffer.from(backup, 'latin1'),
+    });
+    await h.waitStatus(page, 'Backup refusé : le fichier n\'est pas en UTF-8.');
+    assert.equal(calls(), callsBefore, 'no command was called');
+    assert.deepEqual((await harness.ok('load_workspace')).biens, before.biens);
+
+    // The same backup in UTF-8 is imported with its letters intact.
+    await page.setInputFiles('#import-backup', {
+      name: 'utf8.json', mimeType: 'application/json', buffer: Buffer.from(backup, 'utf8'),
+    });
+    await h.waitStatus(page, 'Backup importé.');
+    assert.equal((await harness.ok('load_workspace')).biens[0].nom, 'Café des Arts');
+    assert.deepEqual(page.errors, []);
+  }));

@@ -69,3 +69,55 @@ test('a populated portfolio is laid out as a dark rail and main area with cards'
     await harness.stop();
   }
 });
+
+// Everything that could be cut off at the right: the controls, and the boxes
+// that hold names. Each gives what lies outside the viewport or its box.
+async function overflows(page) {
+  return page.evaluate(() => {
+    const width = document.documentElement.clientWidth;
+    const shown = (el) => el.getClientRects().length > 0;
+    const controls = [...document.querySelectorAll('input, select, textarea, button, label.file-btn')]
+      .filter(shown)
+      .filter((el) => {
+        const box = el.getBoundingClientRect();
+        return box.left < 0 || box.right > width + 0.5;
+      })
+      .map((el) => el.id || el.textContent.trim() || el.tagName);
+    const spills = [...document.querySelectorAll('.card, .card h3, .alert, .pay-row, .bubble, main')]
+      .filter(shown)
+      .filter((el) => el.scrollWidth > el.clientWidth + 1)
+      .map((el) => el.className || el.tagName);
+    return { controls, spills };
+  });
+}
+
+test('long names keep every control in view at the smallest window size', () =>
+  h.withHarness(async (harness) => {
+    const spaced = 'Appartement rénové avec terrasse plein sud, quartier Beaux-Arts';
+    const unbroken = 'Résidence' + 'X'.repeat(54);
+    assert.equal(spaced.length, 63);
+    assert.equal(unbroken.length, 63);
+    await h.seedBienWithTenant(harness, { bien: { nom: spaced }, loc: { nom: 'Locataire ' + spaced } });
+    await h.seedBienWithTenant(harness, { bien: { nom: unbroken, ville: unbroken }, loc: { nom: unbroken } });
+    const { bienId, locId } = await h.seedBienWithTenant(harness, { bien: { nom: 'Court' } });
+    await harness.ok('save_paiement', { payload: { id: '', bien_id: bienId, locataire_id: locId,
+      mois: 1, annee: 2020, montant: 750, statut: 'paye', date_paiement: '' } });
+    await harness.ok('save_charge', { payload: { id: '', bien_id: bienId, categorie: 'autre',
+      libelle: unbroken, montant: 100 } });
+    await harness.ok('ask_lorvisse', { message: unbroken });
+    const page = await h.openPage(browser(), harness.url);
+    await page.setViewportSize({ width: 960, height: 680 });
+    // The payment form offers the long name first.
+    await page.click('nav [data-view=loyer]');
+    assert.equal(await page.$eval('#pay-bien option', (o) => o.textContent), spaced);
+    const seen = {};
+    for (const view of ['today', 'bien', 'loyer', 'lorvisse', 'sync']) {
+      if (view === 'bien') await page.click('#bien-list .card >> nth=1');
+      else await page.click('nav [data-view=' + view + ']');
+      seen[view] = await overflows(page);
+      await page.screenshot({ path: path.join(h.BUILD_DIR, 'page-960-' + view + '.png'), fullPage: true });
+    }
+    const none = { controls: [], spills: [] };
+    assert.deepEqual(seen, { today: none, bien: none, loyer: none, lorvisse: none, sync: none });
+    assert.deepEqual(page.errors, []);
+  }));

@@ -100,3 +100,33 @@ test('saving the link settings sends the fields as typed, an empty token keeps t
     assert.equal(ws.sync.base_url, CLOSED_SITE);
     assert.deepEqual(page.errors, []);
   }));
+
+test('the conversation shows its last turn, also when it was drawn while hidden', () =>
+  h.withHarness(async (harness) => {
+    for (let i = 1; i <= 40; i += 1) {
+      await harness.ok('ask_lorvisse', { message: 'Question ' + i + ' ?' });
+    }
+    const page = await h.openPage(browser(), harness.url);
+    const atEnd = () => page.$eval('#chat', (box) => ({
+      scrolls: box.scrollHeight > box.clientHeight,
+      atEnd: box.scrollTop + box.clientHeight >= box.scrollHeight - 1,
+    }));
+    await page.click('nav [data-view=lorvisse]');
+    assert.deepEqual(await atEnd(), { scrolls: true, atEnd: true }, 'after start-up');
+
+    // Read back to the start, then a call made from another view draws the
+    // conversation again while its view is hidden.
+    await page.$eval('#chat', (box) => { box.scrollTop = 0; });
+    await page.click('nav [data-view=sync]');
+    await page.fill('#bail-nom', 'Aurel Vennic');
+    await page.click('#form-bailleur button[type=submit]');
+    await h.waitStatus(page, 'Bailleur enregistré pour les quittances.');
+    await page.click('nav [data-view=lorvisse]');
+    assert.deepEqual(await atEnd(), { scrolls: true, atEnd: true }, 'after a call from Réglages');
+
+    // An answer received in the view itself keeps the end in sight.
+    await page.click('[data-chip="Quels biens sont vacants ?"]');
+    await h.waitStatus(page, /^Lorvisse a répondu · /);
+    assert.deepEqual(await atEnd(), { scrolls: true, atEnd: true }, 'after an answer');
+    assert.deepEqual(page.errors, []);
+  }));

@@ -258,3 +258,93 @@ test('amounts are whole euros rounded half up and yields have one decimal', () =
     assert.equal(await page.textContent('#cf-note'), '3 bien(s) · 1 vacant(s) · local');
     assert.deepEqual(page.errors, []);
   }));
+
+test('amount fields take cents while the month and the year stay whole numbers', () =>
+  h.withHarness(async (harness) => {
+    // Amounts with cents, as a backup or the site may bring them.
+    const { locId } = await h.seedBienWithTenant(harness, { loc: { loyer: 650.55, charges: 12.3 } });
+    const page = await h.openPage(browser(), harness.url);
+    const valid = (id, value) => page.$eval('#' + id, (field, v) => {
+      field.value = v;
+      return field.checkValidity();
+    }, value);
+    const cases = [
+      ['bien-surface', '45.5', true], ['bien-prix', '150000.99', true], ['bien-credit', '600.01', true],
+      ['loc-loyer', '650.50', true], ['loc-charges', '12.30', true], ['loc-depot', '1300.1', true],
+      ['pay-montant', '662.85', true], ['ch-montant', '1234.56', true],
+      ['pay-mois', '3.5', false], ['pay-annee', '2026.5', false], ['pay-mois', '3', true],
+      ['loc-loyer', '-0.01', false],
+    ];
+    for (const [id, value, expected] of cases) {
+      assert.equal(await valid(id, value), expected, id + ' = ' + value);
+    }
+
+    // The stored amounts with cents do not block their form.
+    await page.click('#bien-list .card');
+    assert.equal(await page.inputValue('#loc-loyer'), '650.55');
+    await page.fill('#loc-charges', '12.35');
+    await page.click('#form-loc button[type=submit]');
+    await h.waitStatus(page, 'Locataire enregistré.');
+    const [loc] = (await harness.ok('load_workspace')).locataires;
+    assert.deepEqual([loc.id, loc.loyer, loc.charges], [locId, 650.55, 12.35]);
+
+    await page.fill('#bien-surface', '45.5');
+    await page.click('#form-bien button[type=submit]');
+    await h.waitStatus(page, 'Bien enregistré en local.');
+    assert.equal((await harness.ok('load_workspace')).biens[0].surface, 45.5);
+    assert.deepEqual(page.errors, []);
+  }));
+
+test('a new property saved twice stays one property, and its tenant can follow', () =>
+  h.withHarness(async (harness) => {
+    const page = await h.openPage(browser(), harness.url);
+    await page.click('#btn-new-bien');
+    await page.fill('#bien-nom', 'T2 Montpellier');
+    await page.click('#form-bien button[type=submit]');
+    await h.waitStatus(page, 'Bien enregistré en local.');
+    const [bien] = (await harness.ok('load_workspace')).biens;
+    assert.equal(await page.inputValue('#bien-id'), bien.id);
+
+    // The Bien tab again: the same form, now for the property just created.
+    await page.click('nav [data-view=bien]');
+    await page.fill('#bien-ville', 'Montpellier');
+    await h.clearStatus(page);
+    await page.click('#form-bien button[type=submit]');
+    await h.waitStatus(page, 'Bien enregistré en local.');
+    let ws = await harness.ok('load_workspace');
+    assert.deepEqual(ws.biens.map((b) => [b.id, b.ville]), [[bien.id, 'Montpellier']]);
+
+    await page.click('nav [data-view=bien]');
+    await page.fill('#loc-nom', 'Lina Morvel');
+    await page.click('#form-loc button[type=submit]');
+    await h.waitStatus(page, 'Locataire enregistré.');
+    ws = await harness.ok('load_workspace');
+    assert.equal(ws.biens.length, 1);
+    assert.deepEqual(ws.locataires.map((l) => [l.bien_id, l.nom]), [[bien.id, 'Lina Morvel']]);
+    assert.deepEqual(page.errors, []);
+  }));
+
+test('a kept date shows under its field, and any edit of the field drops it', () =>
+  h.withHarness(async (harness) => {
+    await h.seedBienWithTenant(harness, { loc: { date_entree: '01/09/2020', date_sortie: '' } });
+    const page = await h.openPage(browser(), harness.url);
+    const note = (id) => page.$eval('#' + id + '-kept', (n) => ({
+      shown: getComputedStyle(n).display !== 'none', text: n.textContent,
+    }));
+    await page.click('#bien-list .card');
+    assert.equal(await page.inputValue('#loc-entree'), '');
+    assert.deepEqual(await note('loc-entree'), { shown: true, text: 'Date enregistrée : 01/09/2020' });
+    assert.equal(await page.getAttribute('#loc-entree', 'title'), 'Date enregistrée : 01/09/2020');
+    assert.equal((await note('loc-sortie')).shown, false);
+
+    // A date typed and then cleared: the field is empty, so is what is sent.
+    await page.fill('#loc-entree', '2024-05-01');
+    await page.fill('#loc-entree', '');
+    assert.equal((await note('loc-entree')).shown, false);
+    assert.equal(await page.getAttribute('#loc-entree', 'title'), null);
+    await page.click('#form-loc button[type=submit]');
+    await h.waitStatus(page, 'Locataire enregistré.');
+    assert.equal((await harness.ok('load_workspace')).locataires[0].date_entree, '');
+    assert.equal((await note('loc-entree')).shown, false);
+    assert.deepEqual(page.errors, []);
+  }));

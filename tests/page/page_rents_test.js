@@ -9,6 +9,14 @@ const h = require('./helpers');
 
 const browser = h.browserForFile();
 
+// Text that each element matching the selector shows on screen: the parts
+// kept for screen readers only (class visually-hidden) are left out.
+async function shownTexts(page, selector) {
+  return page.$$eval(selector, (nodes) => nodes.map((n) => [...n.childNodes]
+    .filter((child) => !child.classList || !child.classList.contains('visually-hidden'))
+    .map((child) => child.textContent).join('')));
+}
+
 
 test('the calendar marks paid, missing and future months, and a missing one is paid by a click', () =>
   h.withHarness(async (harness) => {
@@ -21,7 +29,7 @@ test('the calendar marks paid, missing and future months, and a missing one is p
     const fixedTime = new Date(ws.today.year, june - 1, 15, 12);
     const page = await h.openPage(browser(), harness.url, { fixedTime });
     await page.click('nav [data-view=loyer]');
-    assert.deepEqual(await h.texts(page, '.cal thead th'),
+    assert.deepEqual(await shownTexts(page, '.cal thead th'),
       ['', 'J', 'F', 'M', 'A', 'M', 'J', 'J', 'A', 'S', 'O', 'N', 'D']);
 
     const expected = Array.from({ length: 12 }, (_, i) => i + 1 > june ? 'futur ·' : 'manque —');

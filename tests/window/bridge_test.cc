@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/json_reader.h"
 #include "platform/json_writer.h"
+#include "support/portfolio_generator.h"
 #include "support/temp_home.h"
 #include "window/window_driver.h"
 
@@ -10,6 +12,7 @@ namespace hv {
 namespace {
 
 constexpr const char* kPage = "halvemont://app/index.html";
+constexpr const char* kStatusText = "return document.getElementById('status').textContent;";
 
 std::string answer(Held& held, const char* page_uri, const char* message) {
   return json::write_compact(answer_bridge_message(held, page_uri, message));
@@ -96,6 +99,74 @@ TEST(bridge_test, page_gets_results_and_plain_string_rejections) {
     ASSERT_TRUE(seen) << seen.error();
     EXPECT_EQ(*seen, c.expected);
   }
+}
+
+TEST(bridge_test, texts_outside_ascii_cross_both_ways_unchanged) {
+  auto open = test::open_window();
+  ASSERT_TRUE(open);
+  const std::string nom = "Café — n°2 ½ m² 🏠 \\ \"T3\"";
+  std::string body =
+      "const invoke = window.__HALVEMONT__.core.invoke;\n"
+      "const nom = " +
+      test::json_text(nom) +
+      ";\n"
+      "const saved = await invoke('save_bien', { payload: { id: '', nom } });\n"
+      "let rejected;\n"
+      "try { await invoke('ping_site'); } catch (e) { rejected = e; }\n"
+      "return { same: saved.biens[0].nom === nom, rejected };";
+  Result<std::string> seen = test::call_js(open->view(), body);
+  ASSERT_TRUE(seen) << seen.error();
+  EXPECT_EQ(*seen,
+            R"({"rejected":"Token desktop manquant. Collez-le dans Réglages.","same":true})");
+  ASSERT_EQ(open->held->state.biens.size(), 1u);
+  EXPECT_EQ(open->held->state.biens[0].nom, nom);
+}
+
+TEST(bridge_test, rent_collected_at_sixteen_times_the_portfolio_redraws_the_page) {
+  auto open = test::open_window_on(test::make_portfolio(16));
+  ASSERT_TRUE(open);
+  const std::string loaded = test::json_text("v0.2.0 · " + open->home.data_dir());
+  Result<std::string> status = test::poll_js(open->view(), kStatusText, loaded);
+  ASSERT_TRUE(status) << status.error();
+  ASSERT_EQ(*status, loaded);
+  const size_t payments = open->held->state.paiements.size();
+
+  // The first unpaid rent of the alerts, collected by its own button.
+  Result<std::string> clicked = test::call_js(open->view(), R"(
+    const buttons = document.querySelectorAll('#today-alerts [data-encaisser]');
+    buttons[0].click();
+    return { tenant: buttons[0].dataset.encaisser, alerts: buttons.length };)");
+  ASSERT_TRUE(clicked) << clicked.error();
+  const std::string collected =
+      test::json_text("Loyer marqué payé. Quittance depuis l'onglet Loyers.");
+  status = test::poll_js(open->view(), kStatusText, collected);
+  ASSERT_TRUE(status) << status.error();
+  ASSERT_EQ(*status, collected);
+
+  ASSERT_EQ(open->held->state.paiements.size(), payments + 1);
+  const Paiement& paid = open->held->state.paiements.back();
+  Result<std::string> drawn = test::call_js(open->view(), R"(
+    const buttons = [...document.querySelectorAll('#today-alerts [data-encaisser]')];
+    return {
+      alerts: buttons.length,
+      tenants: buttons.map((b) => b.dataset.encaisser),
+      last_payment: document.querySelector('#pay-list .pay-row span').textContent,
+    };)");
+  ASSERT_TRUE(drawn) << drawn.error();
+  Result<json::Value> before = json::parse(*clicked);
+  Result<json::Value> after = json::parse(*drawn);
+  ASSERT_TRUE(before && after);
+  const std::string tenant = before->find("tenant")->as_string();
+  EXPECT_EQ(paid.locataire_id, tenant);
+  EXPECT_EQ(after->find("alerts")->as_double(), before->find("alerts")->as_double() - 1);
+  for (const json::Value& each : after->find("tenants")->as_array()) {
+    EXPECT_NE(each.as_string(), tenant);
+  }
+  const std::string month = (paid.mois < 10 ? "0" : "") + std::to_string(paid.mois);
+  EXPECT_EQ(
+      after->find("last_payment")->as_string().rfind(month + "/" + std::to_string(paid.annee), 0),
+      0u)
+      << *drawn;
 }
 
 TEST(bridge_test, bridge_cannot_be_replaced_by_the_page) {

@@ -5,6 +5,8 @@
 #include <gtk/gtk.h>
 #include <jsc/jsc.h>
 
+#include <memory>
+
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
 #include "workspace/dispatcher.h"
@@ -13,11 +15,28 @@ namespace hv::test {
 namespace {
 
 // One pending asynchronous WebKit call: whether it has ended, and its answer.
+// Shared between the caller and the callback, so that a caller that stopped
+// waiting leaves the late callback something alive to write into.
 template <typename T>
 struct Pending {
   bool done = false;
   std::optional<Result<T>> answer;
 };
+
+// The callback's own reference, passed as the call's user data.
+template <typename T>
+gpointer callback_share(const std::shared_ptr<Pending<T>>& pending) {
+  return new std::shared_ptr<Pending<T>>(pending);
+}
+
+// Takes the callback's reference back from the user data.
+template <typename T>
+std::shared_ptr<Pending<T>> take_share(gpointer data) {
+  auto* share = static_cast<std::shared_ptr<Pending<T>>*>(data);
+  std::shared_ptr<Pending<T>> pending = std::move(*share);
+  delete share;
+  return pending;
+}
 
 gboolean wake_up(gpointer) { return G_SOURCE_CONTINUE; }
 
@@ -41,10 +60,11 @@ void spin_for(std::chrono::milliseconds time) {
   spin_until([] { return false; }, time);
 }
 
-Result<std::string> call_js(WebKitWebView* view, const std::string& body) {
-  Pending<std::string> pending;
+Result<std::string> call_js(WebKitWebView* view, const std::string& body,
+                            std::chrono::milliseconds limit) {
+  auto pending = std::make_shared<Pending<std::string>>();
   auto on_done = [](GObject* source, GAsyncResult* result, gpointer data) {
-    auto* state = static_cast<Pending<std::string>*>(data);
+    std::shared_ptr<Pending<std::string>> state = take_share<std::string>(data);
     g_autoptr(GError) error = nullptr;
     JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
                                                                             result, &error);
@@ -62,9 +82,9 @@ Result<std::string> call_js(WebKitWebView* view, const std::string& body) {
     state->done = true;
   };
   webkit_web_view_call_async_javascript_function(view, body.c_str(), -1, nullptr, nullptr, nullptr,
-                                                 nullptr, on_done, &pending);
-  if (!spin_until([&] { return pending.done; })) return fail("JavaScript did not answer");
-  return std::move(*pending.answer);
+                                                 nullptr, on_done, callback_share(pending));
+  if (!spin_until([&] { return pending->done; }, limit)) return fail("JavaScript did not answer");
+  return std::move(*pending->answer);
 }
 
 bool wait_for_load(WebKitWebView* view) {
@@ -85,9 +105,9 @@ Result<std::string> poll_js(WebKitWebView* view, const std::string& body,
 }
 
 Status save_snapshot(WebKitWebView* view, const std::string& png_path) {
-  Pending<cairo_surface_t*> pending;
+  auto pending = std::make_shared<Pending<cairo_surface_t*>>();
   auto on_done = [](GObject* source, GAsyncResult* result, gpointer data) {
-    auto* state = static_cast<Pending<cairo_surface_t*>*>(data);
+    std::shared_ptr<Pending<cairo_surface_t*>> state = take_share<cairo_surface_t*>(data);
     g_autoptr(GError) error = nullptr;
     cairo_surface_t* surface =
         webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
@@ -99,19 +119,19 @@ Status save_snapshot(WebKitWebView* view, const std::string& png_path) {
     state->done = true;
   };
   webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
-                               nullptr, on_done, &pending);
-  if (!spin_until([&] { return pending.done; })) return fail("snapshot did not answer");
-  if (!pending.answer->has_value()) return fail(pending.answer->error());
-  cairo_surface_t* surface = pending.answer->value();
+                               nullptr, on_done, callback_share(pending));
+  if (!spin_until([&] { return pending->done; })) return fail("snapshot did not answer");
+  if (!pending->answer->has_value()) return fail(pending->answer->error());
+  cairo_surface_t* surface = pending->answer->value();
   cairo_status_t written = cairo_surface_write_to_png(surface, png_path.c_str());
   cairo_surface_destroy(surface);
   if (written != CAIRO_STATUS_SUCCESS) return fail(cairo_status_to_string(written));
   return {};
 }
 
-std::unique_ptr<OpenWindow> open_window() {
-  auto open = std::make_unique<OpenWindow>();
-  open->held = start_up();
+namespace {
+
+std::unique_ptr<OpenWindow> show_window(std::unique_ptr<OpenWindow> open) {
   Result<ShellPtr> shell = create_shell(*open->held);
   if (!shell) {
     ADD_FAILURE() << shell.error();
@@ -124,6 +144,21 @@ std::unique_ptr<OpenWindow> open_window() {
     return nullptr;
   }
   return open;
+}
+
+}  // namespace
+
+std::unique_ptr<OpenWindow> open_window() {
+  auto open = std::make_unique<OpenWindow>();
+  open->held = start_up();
+  return show_window(std::move(open));
+}
+
+std::unique_ptr<OpenWindow> open_window_on(AppState state) {
+  auto open = std::make_unique<OpenWindow>();
+  open->held = std::make_unique<Held>();
+  open->held->state = std::move(state);
+  return show_window(std::move(open));
 }
 
 std::string json_text(const std::string& text) {

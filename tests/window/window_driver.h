@@ -25,8 +25,10 @@ void spin_for(std::chrono::milliseconds time);
 
 // Runs body as an async JavaScript function in the page and gives the
 // compact JSON text of what it returns, keys in byte order ("null" for
-// undefined), or the exception's text.
-Result<std::string> call_js(WebKitWebView* view, const std::string& body);
+// undefined), or the exception's text; fails when no answer came within
+// limit (an answer that comes later is dropped).
+Result<std::string> call_js(WebKitWebView* view, const std::string& body,
+                            std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // Waits until the view has finished loading its current page.
 bool wait_for_load(WebKitWebView* view);
@@ -52,6 +54,9 @@ struct OpenWindow {
 // Loads the state like start-up, builds and shows the shell and waits for the
 // page to load; fails the calling test (and gives null) when it cannot.
 std::unique_ptr<OpenWindow> open_window();
+
+// The same, with state in Held as if start-up had loaded it (no file read).
+std::unique_ptr<OpenWindow> open_window_on(AppState state);
 
 // The JSON text of a string value, for comparing with call_js results.
 std::string json_text(const std::string& text);

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "platform/json_ascii.h"
 #include "platform/json_writer.h"
+#include "platform/page_bridge.h"
 #include "platform/window/gobject_ptr.h"
 #include "platform/window/page_scheme.h"
 #include "workspace/dispatcher.h"
@@ -12,55 +14,57 @@
 namespace hv {
 namespace {
 
-// Every failure leaves the promise as a plain string, whatever went wrong on
-// the way (an envelope's "err", or a message that could not be posted).
-constexpr std::string_view kBridgeScript = R"JS((() => {
+// The transport of the shared bridge script: the page's message handler,
+// taken once when the script runs so that the page cannot swap it later.
+constexpr std::string_view kSendOverMessageHandler = R"JS((() => {
   const handlers = window.webkit && window.webkit.messageHandlers;
   const handler = handlers && handlers.halvemont;
-  if (!handler) return;
-  const post = handler.postMessage.bind(handler);
-  const asText = (e) => (typeof e === 'string' ? e : String((e && e.message) || e));
-  // The call goes through JSON first, as over the test harness's HTTP bridge:
-  // both drop functions and undefined members alike, and a value that JSON
-  // cannot hold (a cycle, a BigInt) rejects here instead of leaving the
-  // message handler's promise pending forever.
-  const invoke = (cmd, args) =>
-    new Promise((resolve) => {
-      const call = JSON.stringify({ cmd, args: args === undefined ? {} : args });
-      resolve(post(JSON.parse(call)));
-    }).then(
-      (envelope) => {
-        if (envelope && Object.prototype.hasOwnProperty.call(envelope, 'err')) {
-          throw asText(envelope.err);
-        }
-        return envelope ? envelope.ok : undefined;
-      },
-      (e) => { throw asText(e); });
-  Object.defineProperty(window, '__HALVEMONT__', {
-    value: Object.freeze({ core: Object.freeze({ invoke }) }),
-  });
-})();
-)JS";
+  return handler && handler.postMessage.bind(handler);
+})())JS";
 
 constexpr std::string_view kNotOurPage = "refused: calls are answered only for the embedded page";
+
+// The text of a message: the bridge posts the call's JSON text; any other
+// value (posted by hand) is taken as the JSON it stands for.
+std::string message_text(JSCValue* message) {
+  g_autofree char* text =
+      jsc_value_is_string(message) ? jsc_value_to_string(message) : jsc_value_to_json(message, 0);
+  return text ? text : "";
+}
+
+// The envelope as one JavaScript string of its compact JSON text, which the
+// bridge parses in the page: WebKit hands a string to the page far faster
+// than the object graph of a large workspace. Escaping every character
+// outside ASCII lets the engine keep one byte per character and copy the
+// bytes as they are, where any other character would make it convert the
+// whole text to two bytes per character, on this thread.
+JSCValue* reply_string(JSCContext* context, const json::Value& envelope) {
+  auto* text = new std::string(json::ascii_json_text(json::write_compact(envelope)));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      text->data(), text->size(), [](gpointer owned) { delete static_cast<std::string*>(owned); },
+      text);
+  JSCValue* value = jsc_value_new_string_from_bytes(context, bytes);
+  g_bytes_unref(bytes);
+  return value;
+}
 
 gboolean on_message_with_reply(WebKitUserContentManager*, JSCValue* message,
                                WebKitScriptMessageReply* reply, gpointer data) {
   auto* link = static_cast<BridgeLink*>(data);
-  g_autofree char* message_json = jsc_value_to_json(message, 0);
   const char* page_uri = link->view ? webkit_web_view_get_uri(link->view) : nullptr;
-  json::Value envelope = answer_bridge_message(*link->held, page_uri ? page_uri : "",
-                                               message_json ? message_json : "");
-  std::string envelope_json = json::write_compact(envelope);
-  GObjectPtr<JSCValue> value(
-      jsc_value_new_from_json(jsc_value_get_context(message), envelope_json.c_str()));
+  json::Value envelope =
+      answer_bridge_message(*link->held, page_uri ? page_uri : "", message_text(message));
+  GObjectPtr<JSCValue> value(reply_string(jsc_value_get_context(message), envelope));
   webkit_script_message_reply_return_value(reply, value.get());
   return TRUE;
 }
 
 }  // namespace
 
-std::string_view bridge_script() { return kBridgeScript; }
+std::string_view bridge_script() {
+  static const std::string script = page_bridge_script(kSendOverMessageHandler);
+  return script;
+}
 
 json::Value answer_bridge_message(Held& held, std::string_view page_uri,
                                   std::string_view message_json) {
@@ -78,10 +82,9 @@ bool connect_bridge(WebKitUserContentManager* manager, BridgeLink* link) {
   }
   std::string signal = "script-message-with-reply-received::" + name;
   g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message_with_reply), link);
-  std::string source(kBridgeScript);
-  WebKitUserScript* script =
-      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script = webkit_user_script_new(
+      std::string(bridge_script()).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
   return true;

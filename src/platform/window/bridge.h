@@ -12,9 +12,9 @@ namespace hv {
 // The name of the script message handler through which the page calls us.
 inline constexpr std::string_view kBridgeHandlerName = "halvemont";
 
-// The script injected at document start: it defines
-// window.__HALVEMONT__.core.invoke(cmd, args), a promise of the command's
-// result that is rejected with the plain rejection text.
+// The script injected at document start: the shared bridge script
+// (page_bridge.h) over this view's message handler, which takes the call's
+// JSON text and answers with the reply envelope's JSON text.
 std::string_view bridge_script();
 
 // Answers one message of the page, given as the JSON text of {cmd, args},

@@ -1,0 +1,102 @@
+#include "platform/json_ascii.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace hv::json {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The length of the run of ASCII bytes at the start of text, read eight bytes
+// at a time: a workspace is mostly ASCII, and this is the hot loop.
+size_t ascii_run(const unsigned char* text, size_t size) {
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + i, 8);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  while (i < size && text[i] < 0x80) ++i;
+  return i;
+}
+
+// One character that does not fit ASCII: its code point and how many bytes
+// it took. Invalid UTF-8 (a stray or missing continuation byte, an overlong
+// form, a surrogate, a value above U+10FFFF) gives U+FFFD for one byte.
+struct Decoded {
+  char32_t code_point;
+  size_t length;
+};
+
+Decoded decode_non_ascii(const unsigned char* text, size_t size) {
+  unsigned char lead = text[0];
+  size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || length > size) return {kReplacement, 1};
+  char32_t code_point = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if ((text[i] & 0xC0) != 0x80) return {kReplacement, 1};
+    code_point = (code_point << 6) | (text[i] & 0x3F);
+  }
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  bool surrogate = code_point >= 0xD800 && code_point <= 0xDFFF;
+  if (code_point < kSmallest[length] || surrogate || code_point > 0x10FFFF) {
+    return {kReplacement, 1};
+  }
+  return {code_point, length};
+}
+
+size_t escaped_size(char32_t code_point) { return code_point > 0xFFFF ? 12 : 6; }
+
+void append_unit(std::string& out, char32_t unit) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const char escape[6] = {'\\',
+                          'u',
+                          kHex[(unit >> 12) & 0xF],
+                          kHex[(unit >> 8) & 0xF],
+                          kHex[(unit >> 4) & 0xF],
+                          kHex[unit & 0xF]};
+  out.append(escape, sizeof escape);
+}
+
+void append_escaped(std::string& out, char32_t code_point) {
+  if (code_point <= 0xFFFF) {
+    append_unit(out, code_point);
+    return;
+  }
+  code_point -= 0x10000;
+  append_unit(out, 0xD800 + (code_point >> 10));
+  append_unit(out, 0xDC00 + (code_point & 0x3FF));
+}
+
+}  // namespace
+
+std::string ascii_json_text(std::string_view json_text) {
+  const auto* text = reinterpret_cast<const unsigned char*>(json_text.data());
+  const size_t size = json_text.size();
+  // Measured first, so that a reply of tens of megabytes is allocated once.
+  size_t out_size = 0;
+  for (size_t i = 0; i < size;) {
+    size_t run = ascii_run(text + i, size - i);
+    out_size += run;
+    i += run;
+    if (i == size) break;
+    Decoded c = decode_non_ascii(text + i, size - i);
+    out_size += escaped_size(c.code_point);
+    i += c.length;
+  }
+  std::string out;
+  out.reserve(out_size);
+  for (size_t i = 0; i < size;) {
+    size_t run = ascii_run(text + i, size - i);
+    out.append(json_text.data() + i, run);
+    i += run;
+    if (i == size) break;
+    Decoded c = decode_non_ascii(text + i, size - i);
+    append_escaped(out, c.code_point);
+    i += c.length;
+  }
+  return out;
+}
+
+}  // namespace hv::json
