@@ -1,3 +1,3 @@
-#include "platform/window/run.h"
+#include "shell/run.h"
 
 int main() { return hv::run(); }

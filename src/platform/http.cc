@@ -258,7 +258,8 @@ void drop_headers(HttpRequest& request, std::initializer_list<std::string_view> 
 // Turns the request into the one that the redirect asks for.
 void redirect(HttpRequest& request, long status, std::string next_url) {
   if (!same_origin(request.url, next_url)) {
-    drop_headers(request, {"Authorization", kDesktopTokenHeader});
+    std::erase_if(request.headers,
+                  [](const HttpHeader& h) { return h.kind == HeaderKind::credential; });
   }
   if (status != 307 && status != 308 && request.method == HttpMethod::post) {
     request.method = HttpMethod::get;
@@ -285,11 +286,11 @@ Result<HttpClient> make_http_client(milliseconds timeout, std::string user_agent
 }
 
 void add_bearer_auth(HttpRequest& request, std::string_view token) {
-  add_header(request, "Authorization", "Bearer " + std::string(token));
+  add_header(request, "Authorization", "Bearer " + std::string(token), HeaderKind::credential);
 }
 
-void add_header(HttpRequest& request, std::string name, std::string value) {
-  request.headers.push_back(HttpHeader{std::move(name), std::move(value)});
+void add_header(HttpRequest& request, std::string name, std::string value, HeaderKind kind) {
+  request.headers.push_back(HttpHeader{std::move(name), std::move(value), kind});
 }
 
 void attach_json_body(HttpRequest& request, const json::Value& value) {

@@ -13,10 +13,6 @@
 
 namespace hv {
 
-// The second header that carries the desktop token; like Authorization, it is
-// dropped when a redirect leads to another scheme, host or port.
-inline constexpr std::string_view kDesktopTokenHeader = "X-Halvem-Desktop-Token";
-
 // Redirects followed in a row before the exchange fails.
 inline constexpr int kMaxHttpRedirects = 10;
 
@@ -26,10 +22,15 @@ inline constexpr std::size_t kMaxHttpBodyBytes = std::size_t{64} << 20;
 
 enum class HttpMethod { get, post };
 
+// Whether a header carries a secret: a credential header is dropped when a
+// redirect leads to another scheme, host or port.
+enum class HeaderKind { plain, credential };
+
 // One request header, sent as "name: value".
 struct HttpHeader {
   std::string name;
   std::string value;
+  HeaderKind kind = HeaderKind::plain;
 };
 
 // One request: method, absolute https URL, extra headers and optional body.
@@ -69,11 +70,13 @@ struct HttpClient {
 // libcurl's text when the library or a handle cannot be set up.
 Result<HttpClient> make_http_client(std::chrono::milliseconds timeout, std::string user_agent);
 
-// Adds the header Authorization "Bearer " + token.
+// Adds the credential header Authorization "Bearer " + token.
 void add_bearer_auth(HttpRequest& request, std::string_view token);
 
-// Adds a header by name and value.
-void add_header(HttpRequest& request, std::string name, std::string value);
+// Adds a header by name and value; a credential header never follows a
+// redirect to another origin.
+void add_header(HttpRequest& request, std::string name, std::string value,
+                HeaderKind kind = HeaderKind::plain);
 
 // Sets the body to the compact JSON text of value, with Content-Type
 // "application/json".

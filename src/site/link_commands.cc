@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/unicode.h"
-#include "records/portfolio_parts.h"
+#include "workspace/portfolio_parts.h"
 #include "records/state_file.h"
 #include "records/value_reader.h"
 #include "site/site_client.h"

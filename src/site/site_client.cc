@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kSiteTimeout{30'000};
 constexpr size_t kErrorExcerptChars = 180;
+// The site's own header for the desktop token, sent beside Authorization.
+constexpr std::string_view kDesktopTokenHeader = "X-Halvem-Desktop-Token";
 
 constexpr std::string_view kTokenMissing = "Token desktop manquant. Collez-le dans Réglages.";
 constexpr std::string_view kBaseUrlMissing = "URL du site manquante.";
@@ -87,7 +89,8 @@ Result<json::Value> site_request(std::string_view method, const SyncState& sync,
   request.method = method == "POST" ? HttpMethod::post : HttpMethod::get;
   request.url = std::string(base_url) + std::string(path);
   add_bearer_auth(request, token);
-  add_header(request, std::string(kDesktopTokenHeader), std::string(token));
+  add_header(request, std::string(kDesktopTokenHeader), std::string(token),
+             HeaderKind::credential);
   if (body != nullptr) attach_json_body(request, *body);
 
   Result<HttpReply> reply = http_send(*client, std::move(request));

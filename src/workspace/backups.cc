@@ -10,7 +10,7 @@
 #include "platform/fs.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
-#include "records/portfolio_parts.h"
+#include "workspace/portfolio_parts.h"
 #include "records/state_file.h"
 #include "records/value_reader.h"
 #include "workspace/figures.h"

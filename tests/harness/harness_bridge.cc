@@ -3,7 +3,7 @@
 #include "platform/json_writer.h"
 #include "platform/page_assets.h"
 #include "platform/page_bridge.h"
-#include "workspace/dispatcher.h"
+#include "app/dispatcher.h"
 
 namespace hv::harness {
 

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "harness_bridge.h"
-#include "workspace/dispatcher.h"
+#include "app/dispatcher.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "records/state_file.h"
 #include "resilience_env.h"
 #include "support/temp_home.h"
-#include "workspace/dispatcher.h"
+#include "app/dispatcher.h"
 
 namespace hv {
 namespace {

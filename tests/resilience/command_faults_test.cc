@@ -17,7 +17,7 @@
 #include "resilience_env.h"
 #include "support/file_size_limit.h"
 #include "support/temp_home.h"
-#include "workspace/dispatcher.h"
+#include "app/dispatcher.h"
 
 namespace hv {
 namespace {

@@ -14,7 +14,7 @@
 #include "resilience_env.h"
 #include "site/fake_site.h"
 #include "support/temp_home.h"
-#include "workspace/dispatcher.h"
+#include "app/dispatcher.h"
 
 namespace hv {
 namespace {

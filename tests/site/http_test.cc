@@ -40,7 +40,7 @@ HttpRequest request_to(std::string url, HttpMethod method = HttpMethod::get) {
 HttpRequest request_with_credentials(std::string url) {
   HttpRequest request = request_to(std::move(url));
   add_bearer_auth(request, "secret-token");
-  add_header(request, std::string(kDesktopTokenHeader), "secret-token");
+  add_header(request, "X-Halvem-Desktop-Token", "secret-token", HeaderKind::credential);
   add_header(request, "X-Other", "kept");
   return request;
 }
@@ -234,7 +234,7 @@ TEST(http_test, refuses_a_header_value_that_would_split_the_header) {
                                            std::string("a\0b", 3)};
   for (const std::string& value : values) {
     HttpRequest request = request_to(site.base_url() + "/x");
-    add_header(request, std::string(kDesktopTokenHeader), value);
+    add_header(request, "X-Halvem-Desktop-Token", value, HeaderKind::credential);
     Result<HttpReply> reply = send(std::move(request));
     ASSERT_FALSE(reply);
     EXPECT_EQ(reply.error(), "invalid value for header X-Halvem-Desktop-Token");

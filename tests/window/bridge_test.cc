@@ -1,4 +1,4 @@
-#include "platform/window/bridge.h"
+#include "shell/bridge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/window/navigation_policy.h"
+#include "shell/navigation_policy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/window/page_scheme.h"
+#include "shell/page_scheme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/window/run.h"
+#include "shell/run.h"
 
 #include <gtest/gtest.h>
 #include <spawn.h>

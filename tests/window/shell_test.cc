@@ -1,4 +1,4 @@
-#include "platform/window/shell.h"
+#include "shell/shell.h"
 
 #include <gtest/gtest.h>
 

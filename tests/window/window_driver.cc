@@ -9,7 +9,7 @@
 
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
-#include "workspace/dispatcher.h"
+#include "app/dispatcher.h"
 
 namespace hv::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/result.h"
-#include "platform/window/shell.h"
+#include "shell/shell.h"
 #include "support/temp_home.h"
 #include "workspace/held.h"
 

@@ -15,7 +15,7 @@
 #include "records/state_file.h"
 #include "support/fixed_clock.h"
 #include "support/temp_home.h"
-#include "workspace/dispatcher.h"
+#include "app/dispatcher.h"
 
 namespace hv {
 namespace {

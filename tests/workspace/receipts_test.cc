@@ -13,7 +13,7 @@
 
 #include "support/quiet_desktop.h"
 #include "support/temp_home.h"
-#include "workspace/dispatcher.h"
+#include "app/dispatcher.h"
 
 namespace hv {
 namespace {

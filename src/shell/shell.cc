@@ -1,11 +1,11 @@
-#include "platform/window/shell.h"
+#include "shell/shell.h"
 
 #include <string>
 
-#include "platform/window/bridge.h"
-#include "platform/window/gobject_ptr.h"
-#include "platform/window/navigation_policy.h"
-#include "platform/window/page_scheme.h"
+#include "shell/bridge.h"
+#include "shell/gobject_ptr.h"
+#include "shell/navigation_policy.h"
+#include "shell/page_scheme.h"
 
 namespace hv {
 

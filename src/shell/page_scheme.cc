@@ -1,11 +1,11 @@
-#include "platform/window/page_scheme.h"
+#include "shell/page_scheme.h"
 
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
 #include <string>
 
-#include "platform/window/gobject_ptr.h"
+#include "shell/gobject_ptr.h"
 
 namespace hv {
 namespace {

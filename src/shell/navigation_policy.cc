@@ -1,10 +1,10 @@
-#include "platform/window/navigation_policy.h"
+#include "shell/navigation_policy.h"
 
 #include <cstdio>
 #include <string>
 
 #include "platform/open_with_system.h"
-#include "platform/window/page_scheme.h"
+#include "shell/page_scheme.h"
 
 namespace hv {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/window/bridge.h"
+#include "shell/bridge.h"
 
 #include <jsc/jsc.h>
 
@@ -7,9 +7,9 @@
 #include "platform/json_ascii.h"
 #include "platform/json_writer.h"
 #include "platform/page_bridge.h"
-#include "platform/window/gobject_ptr.h"
-#include "platform/window/page_scheme.h"
-#include "workspace/dispatcher.h"
+#include "shell/gobject_ptr.h"
+#include "shell/page_scheme.h"
+#include "app/dispatcher.h"
 
 namespace hv {
 namespace {

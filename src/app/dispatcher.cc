@@ -1,4 +1,4 @@
-#include "workspace/dispatcher.h"
+#include "app/dispatcher.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include "site/assistant.h"
 #include "site/link_commands.h"
 #include "workspace/backups.h"
-#include "workspace/command_args.h"
+#include "app/command_args.h"
 #include "workspace/local_commands.h"
 #include "workspace/receipts.h"
 

@@ -1,4 +1,4 @@
-#include "records/portfolio_parts.h"
+#include "workspace/portfolio_parts.h"
 
 #include <utility>
 #include <vector>

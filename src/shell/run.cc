@@ -1,12 +1,12 @@
-#include "platform/window/run.h"
+#include "shell/run.h"
 
 #include <gtk/gtk.h>
 
 #include <cstdio>
 #include <string>
 
-#include "platform/window/shell.h"
-#include "workspace/dispatcher.h"
+#include "shell/shell.h"
+#include "app/dispatcher.h"
 
 namespace hv {
 namespace {

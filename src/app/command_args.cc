@@ -1,4 +1,4 @@
-#include "workspace/command_args.h"
+#include "app/command_args.h"
 
 #include "records/value_reader.h"
 
