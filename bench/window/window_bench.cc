@@ -24,7 +24,7 @@
 #include "records/state_file.h"
 #include "support/temp_home.h"
 #include "window/window_driver.h"
-#include "workspace/dispatcher.h"
+#include "app/dispatcher.h"
 
 namespace {
 
