@@ -78,8 +78,8 @@ Reply mark_paid_command(Held& held, const CommandArgs& args) {
   if (!mois) return fail(mois.error());
   auto annee = args.i32("annee");
   if (!annee) return fail(annee.error());
-  return with_state(held,
-                    [&](AppState& s) { return mark_paid(s, held.file, *locataire_id, *mois, *annee); });
+  return with_state(
+      held, [&](AppState& s) { return mark_paid(s, held.file, *locataire_id, *mois, *annee); });
 }
 
 // A body that takes its text argument and then the lock itself, after checks

@@ -94,8 +94,8 @@ Result<json::Value> save_paiement(AppState& state, StateFile& file, Paiement pay
   return save_and_answer(state, file);
 }
 
-Result<json::Value> mark_paid(AppState& state, StateFile& file, const std::string& locataire_id, std::uint32_t mois,
-                              std::int32_t annee) {
+Result<json::Value> mark_paid(AppState& state, StateFile& file, const std::string& locataire_id,
+                              std::uint32_t mois, std::int32_t annee) {
   const Locataire* tenant = find_by_id(state.locataires, locataire_id);
   if (tenant == nullptr) return fail("Locataire introuvable");
   double montant = tenant->loyer + tenant->charges;

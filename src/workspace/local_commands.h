@@ -45,8 +45,8 @@ Result<json::Value> save_paiement(AppState& state, StateFile& file, Paiement pay
 // Records a tenant's rent of one month as received ("paye", now, loyer plus
 // charges). Fails with "Locataire introuvable", or when the amount would not
 // be a finite number.
-Result<json::Value> mark_paid(AppState& state, StateFile& file, const std::string& locataire_id, std::uint32_t mois,
-                              std::int32_t annee);
+Result<json::Value> mark_paid(AppState& state, StateFile& file, const std::string& locataire_id,
+                              std::uint32_t mois, std::int32_t annee);
 
 // Removes every payment with that id.
 Result<json::Value> delete_paiement(AppState& state, StateFile& file, const std::string& id);

@@ -185,8 +185,7 @@ TEST(dispatcher_test, the_first_save_after_start_up_keeps_the_unloadable_file_as
     std::unique_ptr<Held> held = start_up();
     ASSERT_TRUE(held->file.keep_aside.has_value());
     EXPECT_EQ(answer_text(*held, name, args).substr(0, 3), "ok ");
-    EXPECT_EQ(test::read_file(home.data_file("state.json.unreadable-20240305-142233")),
-              "not json");
+    EXPECT_EQ(test::read_file(home.data_file("state.json.unreadable-20240305-142233")), "not json");
     EXPECT_FALSE(held->file.keep_aside.has_value());
     EXPECT_EQ(answer_text(*held, name, args).substr(0, 3), "ok ");
     EXPECT_FALSE(test::path_exists(home.data_file("state.json.unreadable-20240305-142233-1")));

@@ -200,22 +200,23 @@ TEST(local_commands_test, save_paiement_upserts_by_tenant_month_and_year) {
   EXPECT_EQ(state.paiements[0].date_paiement, "2026-03-15 10:30 UTC");
 
   // Same triple: p1 is updated, keeps its id; no p9 appears.
-  ASSERT_TRUE(save_paiement(state, file, Paiement{.id = "p9",
-                                            .bien_id = "b2",
-                                            .locataire_id = "t1",
-                                            .mois = 3,
-                                            .annee = 2026,
-                                            .montant = 1,
-                                            .statut = "annule",
-                                            .date_paiement = "hier"})
+  ASSERT_TRUE(save_paiement(state, file,
+                            Paiement{.id = "p9",
+                                     .bien_id = "b2",
+                                     .locataire_id = "t1",
+                                     .mois = 3,
+                                     .annee = 2026,
+                                     .montant = 1,
+                                     .statut = "annule",
+                                     .date_paiement = "hier"})
                   .has_value());
   ASSERT_EQ(state.paiements.size(), 1u);
   EXPECT_EQ(state.paiements[0], (Paiement{"p1", "b2", "t1", 3, 2026, 1, "annule", "hier"}));
 
   // A new triple keeps the given id.
-  ASSERT_TRUE(
-      save_paiement(state, file, Paiement{.id = "p9", .locataire_id = "t1", .mois = 4, .annee = 2026})
-          .has_value());
+  ASSERT_TRUE(save_paiement(state, file,
+                            Paiement{.id = "p9", .locataire_id = "t1", .mois = 4, .annee = 2026})
+                  .has_value());
   ASSERT_EQ(state.paiements.size(), 2u);
   EXPECT_EQ(state.paiements[1].id, "p9");
 }
