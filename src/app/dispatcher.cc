@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <type_traits>
+#include <utility>
 
 #include "platform/json_reader.h"
 #include "platform/memory_tuning.h"
@@ -37,23 +39,36 @@ Reply to_reply(Result<std::string> r) {
 }
 Reply to_reply(Reply r) { return r; }
 
+// Runs a body on the held state; a body that saves also gets what is known
+// of the state file, which the save may change.
+template <auto Body, typename... Args>
+Reply run_body(Held& held, Args&&... args) {
+  return with_state(held, [&](AppState& s) {
+    if constexpr (std::is_invocable_v<decltype(Body), AppState&, StateFile&, Args...>) {
+      return to_reply(Body(s, held.file, std::forward<Args>(args)...));
+    } else {
+      return to_reply(Body(s, std::forward<Args>(args)...));
+    }
+  });
+}
+
 template <auto Body>
 Reply no_args(Held& held, const CommandArgs&) {
-  return with_state(held, [](AppState& s) { return to_reply(Body(s)); });
+  return run_body<Body>(held);
 }
 
 template <Key K, auto Body>
 Reply text_arg(Held& held, const CommandArgs& args) {
   auto text = args.text(K.view());
   if (!text) return fail(text.error());
-  return with_state(held, [&](AppState& s) { return to_reply(Body(s, *text)); });
+  return run_body<Body>(held, *text);
 }
 
 template <auto Reader, auto Body>
 Reply payload_arg(Held& held, const CommandArgs& args) {
   auto record = args.record("payload", Reader);
   if (!record) return fail(record.error());
-  return with_state(held, [&](AppState& s) { return to_reply(Body(s, std::move(*record))); });
+  return run_body<Body>(held, std::move(*record));
 }
 
 Reply mark_paid_command(Held& held, const CommandArgs& args) {
@@ -63,7 +78,8 @@ Reply mark_paid_command(Held& held, const CommandArgs& args) {
   if (!mois) return fail(mois.error());
   auto annee = args.i32("annee");
   if (!annee) return fail(annee.error());
-  return with_state(held, [&](AppState& s) { return mark_paid(s, *locataire_id, *mois, *annee); });
+  return with_state(
+      held, [&](AppState& s) { return mark_paid(s, held.file, *locataire_id, *mois, *annee); });
 }
 
 // A body that takes its text argument and then the lock itself, after checks
@@ -86,7 +102,7 @@ Reply save_sync_command(Held& held, const CommandArgs& args) {
   if (!base_url) return fail(base_url.error());
   auto token = args.text("token");
   if (!token) return fail(token.error());
-  return with_state(held, [&](AppState& s) { return save_sync(s, *base_url, *token); });
+  return with_state(held, [&](AppState& s) { return save_sync(s, held.file, *base_url, *token); });
 }
 
 struct Command {
@@ -124,7 +140,9 @@ constexpr auto kCommands = std::to_array<Command>({
 std::unique_ptr<Held> start_up() {
   keep_freed_memory_for_reuse();
   auto held = std::make_unique<Held>();
-  held->state = load_state();
+  LoadedState loaded = load_state_file();
+  held->state = std::move(loaded.state);
+  held->file = std::move(loaded.file);
   return held;
 }
 

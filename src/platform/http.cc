@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <mutex>
 #include <utility>
@@ -18,8 +17,6 @@ using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
 // -1 when no test override is set.
-std::atomic<long long> g_timeout_override_ms{-1};
-std::atomic<std::size_t> g_body_cap{kMaxHttpBodyBytes};
 
 struct SlistDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -41,6 +38,7 @@ struct Hop {
   bool headers_done = false;
   long line_status = 0;
   bool body_cut = false;
+  std::size_t body_cap = kMaxHttpBodyBytes;
 };
 
 CURL* easy(HttpClient& client) { return static_cast<CURL*>(client.handle.get()); }
@@ -93,7 +91,7 @@ Status check_headers(const std::vector<HttpHeader>& headers) {
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto* hop = static_cast<Hop*>(user);
   size_t n = size * count;
-  const size_t cap = g_body_cap.load();
+  const size_t cap = hop->body_cap;
   if (hop->body.size() + n > cap) {
     // The first bytes still say why a site refused a request; the rest is
     // not read at all.
@@ -190,6 +188,7 @@ Result<Hop> perform_once(HttpClient& client, const HttpRequest& request,
   CURL* h = easy(client);
   curl_easy_reset(h);
   Hop hop;
+  hop.body_cap = client.body_cap;
   char error_buffer[CURL_ERROR_SIZE] = {};
   set_transfer_options(client, request, budget, hop, error_buffer);
   SlistPtr headers = header_list(request);
@@ -273,13 +272,13 @@ void redirect(HttpRequest& request, long status, std::string next_url) {
 
 void CurlEasyDeleter::operator()(void* handle) const { curl_easy_cleanup(handle); }
 
-Result<HttpClient> make_http_client(milliseconds timeout, std::string user_agent) {
+Result<HttpClient> make_http_client(HttpLimits limits, std::string user_agent) {
   if (Status init = init_curl_once(); !init) return fail(init.error());
   HttpClient client;
   client.handle.reset(curl_easy_init());
   if (!client.handle) return fail("curl_easy_init failed");
-  long long override_ms = g_timeout_override_ms.load();
-  client.timeout = override_ms >= 0 ? milliseconds(override_ms) : timeout;
+  client.timeout = limits.timeout;
+  client.body_cap = limits.body_cap;
   client.user_agent = std::move(user_agent);
   client.ca_file = cert_file_from_environment();
   return client;
@@ -314,14 +313,6 @@ Result<HttpReply> http_send(HttpClient& client, HttpRequest request) {
     }
     redirect(request, hop->status, std::move(hop->redirect_url));
   }
-}
-
-void set_http_timeout_for_tests(std::optional<milliseconds> timeout) {
-  g_timeout_override_ms.store(timeout ? timeout->count() : -1);
-}
-
-void set_http_body_cap_for_tests(std::optional<std::size_t> cap) {
-  g_body_cap.store(cap.value_or(kMaxHttpBodyBytes));
 }
 
 }  // namespace hv

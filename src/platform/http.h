@@ -16,8 +16,9 @@ namespace hv {
 // Redirects followed in a row before the exchange fails.
 inline constexpr int kMaxHttpRedirects = 10;
 
-// The largest reply body kept in memory; of a longer one only these first
-// bytes are kept, and the reply says that the body was cut.
+// The largest reply body kept in memory unless a client is given a smaller
+// cap; of a longer one only the first bytes are kept, and the reply says that
+// the body was cut.
 inline constexpr std::size_t kMaxHttpBodyBytes = std::size_t{64} << 20;
 
 enum class HttpMethod { get, post };
@@ -42,8 +43,8 @@ struct HttpRequest {
 };
 
 // The final reply of an exchange: its status code and raw body bytes (empty
-// when the body could not be read in full in time; its first
-// kMaxHttpBodyBytes bytes, with body_cut set, when it is longer than that).
+// when the body could not be read in full in time; its first body_cap bytes,
+// with body_cut set, when it is longer than the client's cap).
 struct HttpReply {
   long status = 0;
   std::string body;
@@ -55,20 +56,28 @@ struct CurlEasyDeleter {
   void operator()(void* handle) const;
 };
 
+// How long a whole exchange may take, and how many bytes of a reply body it
+// keeps (a longer body is cut there).
+struct HttpLimits {
+  std::chrono::milliseconds timeout{0};
+  std::size_t body_cap = kMaxHttpBodyBytes;
+};
+
 // A client for one exchange: its own libcurl handle (never shared, never
-// kept after the exchange), the total time-out, the user agent and the trust
-// store (an explicit CA bundle file, or the system's when empty).
+// kept after the exchange), the total time-out, the body cap, the user agent
+// and the trust store (an explicit CA bundle file, or the system's when empty).
 struct HttpClient {
   std::unique_ptr<void, CurlEasyDeleter> handle;
   std::chrono::milliseconds timeout{0};
+  std::size_t body_cap = kMaxHttpBodyBytes;
   std::string user_agent;
   std::string ca_file;
 };
 
-// Builds a client with a total time-out and a user agent; the trust store is
+// Builds a client with these limits and a user agent; the trust store is
 // the bundle named by SSL_CERT_FILE when set, else the system's. Fails with
 // libcurl's text when the library or a handle cannot be set up.
-Result<HttpClient> make_http_client(std::chrono::milliseconds timeout, std::string user_agent);
+Result<HttpClient> make_http_client(HttpLimits limits, std::string user_agent);
 
 // Adds the credential header Authorization "Bearer " + token.
 void add_bearer_auth(HttpRequest& request, std::string_view token);
@@ -88,13 +97,5 @@ void attach_json_body(HttpRequest& request, const json::Value& value);
 // text (connection, TLS, time-out, bad URL, too many redirects) or with a
 // text naming a header whose value cannot be sent; never with a header value.
 Result<HttpReply> http_send(HttpClient& client, HttpRequest request);
-
-// Makes every client built from now on use this time-out instead of the one
-// asked for; std::nullopt restores the callers' own. For tests only.
-void set_http_timeout_for_tests(std::optional<std::chrono::milliseconds> timeout);
-
-// Makes the exchanges from now on cut bodies at this size instead of
-// kMaxHttpBodyBytes; std::nullopt restores it. For tests only.
-void set_http_body_cap_for_tests(std::optional<std::size_t> cap);
 
 }  // namespace hv

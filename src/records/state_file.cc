@@ -19,14 +19,6 @@ constexpr const char* state_file_name = "state.json";
 constexpr const char* temp_file_name = "state.json.tmp";
 constexpr const char* unreadable_prefix = "state.json.unreadable-";
 
-// The "state.json" that existed but failed to load in this run. The load stays
-// silent, so the first save keeps that file under another name instead of
-// replacing the user's only copy of what it held.
-std::optional<std::string>& unreadable_state_path() {
-  static std::optional<std::string> path;
-  return path;
-}
-
 std::optional<AppState> read_state_file(const std::string& path) {
   Result<fs::MappedFile> file = fs::map_file(path);
   if (!file) return std::nullopt;
@@ -54,8 +46,8 @@ SyncState stored_sync(const SyncState& sync, std::string protected_token) {
 
 // Keeps the "state.json" that failed to load under a free name beside it,
 // before the first save replaces it. A name already taken is never reused.
-Status keep_unreadable_state(const std::string& dir, const std::string& final_path) {
-  std::optional<std::string>& pending = unreadable_state_path();
+Status keep_unreadable_state(const std::string& dir, const std::string& final_path,
+                             std::optional<std::string>& pending) {
   if (!pending || *pending != final_path) return {};
   if (!fs::exists(final_path)) {
     pending.reset();
@@ -88,23 +80,23 @@ std::string data_dir() {
 
 AppState default_app_state() { return AppState{}; }
 
-AppState load_state() {
+LoadedState load_state_file() {
   std::string path = fs::join_path(data_dir(), state_file_name);
   std::optional<AppState> state = read_state_file(path);
-  if (state) {
-    unreadable_state_path().reset();
-    return std::move(*state);
-  }
+  if (state) return {std::move(*state), {}};
   // A missing file is the first run, not a loss.
-  if (fs::exists(path)) {
-    unreadable_state_path() = path;
-  } else {
-    unreadable_state_path().reset();
-  }
-  return default_app_state();
+  if (!fs::exists(path)) return {default_app_state(), {}};
+  return {default_app_state(), {std::move(path)}};
 }
 
+AppState load_state() { return load_state_file().state; }
+
 Status save_state(const AppState& state) {
+  StateFile nothing_to_keep;
+  return save_state(state, nothing_to_keep);
+}
+
+Status save_state(const AppState& state, StateFile& file) {
   const std::string dir = data_dir();
   if (Status made = fs::create_dirs(dir, fs::private_dir_mode); !made) {
     return fail("Dossier local: " + made.error());
@@ -115,7 +107,7 @@ Status save_state(const AppState& state) {
       app_state_to_file_text(state, stored_sync(state.sync, std::move(*token)));
   const std::string final_path = fs::join_path(dir, state_file_name);
   const fs::Replacement replacement{fs::join_path(dir, temp_file_name), final_path};
-  auto keep_unreadable = [&] { return keep_unreadable_state(dir, final_path); };
+  auto keep_unreadable = [&] { return keep_unreadable_state(dir, final_path, file.keep_aside); };
   if (std::optional<fs::ReplaceFailure> failed =
           fs::replace_file(replacement, text, keep_unreadable)) {
     const char* prefix = failed->step == fs::ReplaceStep::write ? "Écriture: " : "Rename: ";
@@ -123,7 +115,5 @@ Status save_state(const AppState& state) {
   }
   return {};
 }
-
-void forget_unreadable_state_for_tests() { unreadable_state_path().reset(); }
 
 }  // namespace hv

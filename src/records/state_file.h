@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/result.h"
@@ -14,20 +15,36 @@ std::string data_dir();
 // The state used when "state.json" cannot be loaded.
 AppState default_app_state();
 
+// What the program knows of its "state.json" between saves: the file that
+// existed but failed to load, which the first save keeps under another name
+// instead of replacing the user's only copy of what it held.
+struct StateFile {
+  std::optional<std::string> keep_aside;
+};
+
+// What a load found: the state, and the file to keep aside when it failed.
+struct LoadedState {
+  AppState state;
+  StateFile file;
+};
+
 // Reads "state.json" from the data folder; any failure gives the default
-// state, silently. The token comes back in plain text.
+// state, silently, and a file that exists but failed is named to keep aside.
+// The token comes back in plain text.
+LoadedState load_state_file();
+
+// The state alone of load_state_file().
 AppState load_state();
 
 // Writes the whole state to "state.json" through "state.json.tmp" (flushed to
 // the disk before the rename), the token in protected form, in a private data
-// folder. The first save after a load that failed first keeps the old file as
-// "state.json.unreadable-<UTC time>". Fails with "Dossier local: ",
+// folder. When file names a "state.json" to keep aside, the save first keeps
+// it as "state.json.unreadable-<UTC time>" and clears the name. Fails with "Dossier local: ",
 // "Écriture: " or "Rename: " followed by the system's error text;
 // "state.json" is then untouched. Never changes the state.
-Status save_state(const AppState& state);
+Status save_state(const AppState& state, StateFile& file);
 
-// Forgets that a "state.json" failed to load, so that no save sets it aside;
-// for tests, which load and save many times in one process.
-void forget_unreadable_state_for_tests();
+// Saves with no file to keep aside.
+Status save_state(const AppState& state);
 
 }  // namespace hv

@@ -106,7 +106,7 @@ void cap_history(std::vector<ChatTurn>& chat) {
 
 }  // namespace
 
-Result<json::Value> ask_lorvisse(AppState& state, const std::string& message) {
+Result<json::Value> ask_lorvisse(AppState& state, StateFile& file, const std::string& message) {
   std::string question(trim_white_space(message));
   if (question.empty()) return fail(std::string(kEmptyMessage));
   append_turn(state, "user", question);
@@ -126,7 +126,7 @@ Result<json::Value> ask_lorvisse(AppState& state, const std::string& message) {
     }
   }
   append_turn(state, "lorvisse", answer);
-  if (Status saved = save_state(state); !saved) return fail(saved.error());
+  if (Status saved = save_state(state, file); !saved) return fail(saved.error());
   json::Object result;
   result.set("response", std::move(answer));
   result.set("workspace", build_workspace(state));

@@ -7,6 +7,7 @@
 #include "platform/json.h"
 #include "platform/result.h"
 #include "records/records.h"
+#include "records/state_file.h"
 #include "workspace/figures.h"
 
 namespace hv {
@@ -19,7 +20,7 @@ inline constexpr size_t kChatHistoryCap = 80;
 // it in the conversation, asks the site when a token is set (a site failure
 // goes into last_error and the local answer is used), keeps the answer, saves
 // and returns {"response", "workspace"}; a failed save fails with its text.
-Result<json::Value> ask_lorvisse(AppState& state, const std::string& message);
+Result<json::Value> ask_lorvisse(AppState& state, StateFile& file, const std::string& message);
 
 // Answers a trimmed question from the local figures by its first matching
 // keyword group (identity, vacancy, unpaid rents, portfolio), else with the

@@ -22,7 +22,7 @@ constexpr std::string_view kCockpitPath = "/api/desktop/zelvo/lorvisse/cockpit";
 
 // The common ending of ping and push: record the outcome in the link status,
 // save, and answer with the outcome unless the save failed.
-Result<json::Value> record_outcome(AppState& state, Result<json::Value> outcome,
+Result<json::Value> record_outcome(AppState& state, StateFile& file, Result<json::Value> outcome,
                                    std::string SyncState::*success_time) {
   if (outcome) {
     state.sync.*success_time = now_utc_text();
@@ -30,7 +30,7 @@ Result<json::Value> record_outcome(AppState& state, Result<json::Value> outcome,
   } else {
     state.sync.last_error = outcome.error();
   }
-  if (Status saved = save_state(state); !saved) return fail(saved.error());
+  if (Status saved = save_state(state, file); !saved) return fail(saved.error());
   return outcome;
 }
 
@@ -48,32 +48,32 @@ bool says_empty(const json::Value& reply) {
 
 }  // namespace
 
-Result<json::Value> save_sync(AppState& state, const std::string& base_url,
+Result<json::Value> save_sync(AppState& state, StateFile& file, const std::string& base_url,
                               const std::string& token) {
   state.sync.base_url = std::string(trim_white_space(base_url));
   std::string_view trimmed_token = trim_white_space(token);
   if (!trimmed_token.empty()) state.sync.token = std::string(trimmed_token);
-  return save_and_answer(state);
+  return save_and_answer(state, file);
 }
 
-Result<json::Value> ping_site(AppState& state) {
+Result<json::Value> ping_site(AppState& state, StateFile& file) {
   Result<json::Value> reply = site_request("GET", state.sync, kPingPath, nullptr);
-  return record_outcome(state, std::move(reply), &SyncState::last_ping);
+  return record_outcome(state, file, std::move(reply), &SyncState::last_ping);
 }
 
-Result<json::Value> push_snapshot(AppState& state) {
+Result<json::Value> push_snapshot(AppState& state, StateFile& file) {
   json::Value snapshot = snapshot_value(state);
   Result<json::Value> reply = site_request("POST", state.sync, kSnapshotPath, &snapshot);
-  return record_outcome(state, std::move(reply), &SyncState::last_sync);
+  return record_outcome(state, file, std::move(reply), &SyncState::last_sync);
 }
 
-Result<json::Value> pull_snapshot(AppState& state) {
+Result<json::Value> pull_snapshot(AppState& state, StateFile& file) {
   Result<json::Value> reply = site_request("GET", state.sync, kSnapshotPath, nullptr);
   if (!reply) return fail(reply.error());
   if (says_empty(*reply)) return build_workspace(state);
   merge_snapshot(state, *reply);
   state.sync.last_sync = now_utc_text();
-  return save_and_answer(state);
+  return save_and_answer(state, file);
 }
 
 Result<json::Value> fetch_brief(AppState& state) {

@@ -5,6 +5,7 @@
 #include "platform/json.h"
 #include "platform/result.h"
 #include "records/records.h"
+#include "records/state_file.h"
 
 namespace hv {
 
@@ -14,23 +15,23 @@ namespace hv {
 // Stores the trimmed base URL (even empty) and, when the trimmed token is not
 // empty, the trimmed token; saves and returns the workspace, or the save's
 // failure text (the new settings stay in memory).
-Result<json::Value> save_sync(AppState& state, const std::string& base_url,
+Result<json::Value> save_sync(AppState& state, StateFile& file, const std::string& base_url,
                               const std::string& token);
 
 // Pings the site: on success sets last_ping, empties last_error, saves and
 // returns the site's value; on failure stores the text in last_error, saves
 // and fails with it. A failed save replaces either outcome with its text.
-Result<json::Value> ping_site(AppState& state);
+Result<json::Value> ping_site(AppState& state, StateFile& file);
 
 // Sends the portfolio snapshot (no link settings, no conversation): on success
 // sets last_sync, empties last_error, saves and returns the site's value; on
 // failure stores the text in last_error, saves and fails with it.
-Result<json::Value> push_snapshot(AppState& state);
+Result<json::Value> push_snapshot(AppState& state, StateFile& file);
 
 // Merges the site's saved copy part by part (unreadable parts keep the local
 // data), sets last_sync, saves and returns the workspace. A failed request
 // changes nothing; a reply with "empty": true changes nothing either.
-Result<json::Value> pull_snapshot(AppState& state);
+Result<json::Value> pull_snapshot(AppState& state, StateFile& file);
 
 // Returns the site's cockpit brief, or on any failure the offline brief built
 // from the local figures; changes nothing and never fails.

@@ -12,7 +12,6 @@
 namespace hv {
 namespace {
 
-constexpr std::chrono::milliseconds kSiteTimeout{30'000};
 constexpr size_t kErrorExcerptChars = 180;
 // The site's own header for the desktop token, sent beside Authorization.
 constexpr std::string_view kDesktopTokenHeader = "X-Halvem-Desktop-Token";
@@ -76,14 +75,15 @@ Result<json::Value> interpret_site_reply(long status, std::string_view body,
 }
 
 Result<json::Value> site_request(std::string_view method, const SyncState& sync,
-                                 std::string_view path, const json::Value* body) {
+                                 std::string_view path, const json::Value* body,
+                                 const HttpLimits& limits) {
   std::string_view token = trim_white_space(sync.token);
   if (token.empty()) return fail(std::string(kTokenMissing));
   std::string_view base_url = clean_base_url(sync.base_url);
   if (base_url.empty()) return fail(std::string(kBaseUrlMissing));
   if (!has_https_scheme(base_url)) return fail(std::string(kHttpsRequired));
 
-  Result<HttpClient> client = make_http_client(kSiteTimeout, user_agent());
+  Result<HttpClient> client = make_http_client(limits, user_agent());
   if (!client) return fail("HTTP: " + client.error());
   HttpRequest request;
   request.method = method == "POST" ? HttpMethod::post : HttpMethod::get;

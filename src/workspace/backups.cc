@@ -106,7 +106,7 @@ Result<json::Value> import_backup(Held& held, const std::string& raw) {
 
   return with_state(held, [&](AppState& state) -> Result<json::Value> {
     apply_backup(state, top, std::move(*biens));
-    return save_and_answer(state);
+    return save_and_answer(state, held.file);
   });
 }
 

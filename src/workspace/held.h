@@ -6,17 +6,19 @@
 
 #include "platform/result.h"
 #include "records/records.h"
+#include "records/state_file.h"
 
 namespace hv {
 
 inline constexpr std::string_view kPoisonedLock = "poisoned lock: another task failed inside";
 
 // The one shared state of the running program: one lock around the one
-// AppState, and the failure mark set when a body ends abnormally while it
-// holds the lock. Nothing clears the mark for the rest of the run.
+// AppState and what is known of its file, and the failure mark set when a body ends abnormally
+// while it holds the lock. Nothing clears the mark for the rest of the run.
 struct Held {
   std::mutex mutex;
   AppState state;
+  StateFile file;
   bool poisoned = false;
 };
 

@@ -43,59 +43,59 @@ void give_id_if_blank(std::string& id) {
 
 }  // namespace
 
-Result<json::Value> save_and_answer(const AppState& state) {
-  if (Status saved = save_state(state); !saved) return fail(saved.error());
+Result<json::Value> save_and_answer(const AppState& state, StateFile& file) {
+  if (Status saved = save_state(state, file); !saved) return fail(saved.error());
   return build_workspace(state);
 }
 
 Result<json::Value> load_workspace(AppState& state) { return build_workspace(state); }
 
-Result<json::Value> save_bailleur(AppState& state, Bailleur payload) {
+Result<json::Value> save_bailleur(AppState& state, StateFile& file, Bailleur payload) {
   state.bailleur = std::move(payload);
-  return save_and_answer(state);
+  return save_and_answer(state, file);
 }
 
-Result<json::Value> save_bien(AppState& state, Bien payload) {
+Result<json::Value> save_bien(AppState& state, StateFile& file, Bien payload) {
   if (is_blank(payload.nom)) return fail("Nom du bien requis");
   give_id_if_blank(payload.id);
   replace_or_append(state.biens, std::move(payload));
-  return save_and_answer(state);
+  return save_and_answer(state, file);
 }
 
-Result<json::Value> delete_bien(AppState& state, const std::string& id) {
+Result<json::Value> delete_bien(AppState& state, StateFile& file, const std::string& id) {
   remove_matching(state.biens, &Bien::id, id);
   remove_matching(state.locataires, &Locataire::bien_id, id);
   remove_matching(state.paiements, &Paiement::bien_id, id);
   remove_matching(state.charges, &Charge::bien_id, id);
-  return save_and_answer(state);
+  return save_and_answer(state, file);
 }
 
-Result<json::Value> save_locataire(AppState& state, Locataire payload) {
+Result<json::Value> save_locataire(AppState& state, StateFile& file, Locataire payload) {
   if (is_blank(payload.nom) || is_blank(payload.bien_id)) {
     return fail("Bien et nom locataire requis");
   }
   give_id_if_blank(payload.id);
   payload.actif = true;
   replace_or_append(state.locataires, std::move(payload));
-  return save_and_answer(state);
+  return save_and_answer(state, file);
 }
 
-Result<json::Value> end_locataire(AppState& state, const std::string& id) {
+Result<json::Value> end_locataire(AppState& state, StateFile& file, const std::string& id) {
   std::string today = format_utc(utc_now(), "%Y-%m-%d");
   Locataire* tenant = find_by_id(state.locataires, id);
   if (tenant == nullptr) return fail("Locataire introuvable");
   tenant->actif = false;
   if (is_blank(tenant->date_sortie)) tenant->date_sortie = std::move(today);
-  return save_and_answer(state);
+  return save_and_answer(state, file);
 }
 
-Result<json::Value> save_paiement(AppState& state, Paiement payload) {
+Result<json::Value> save_paiement(AppState& state, StateFile& file, Paiement payload) {
   upsert_paiement(state, std::move(payload));
-  return save_and_answer(state);
+  return save_and_answer(state, file);
 }
 
-Result<json::Value> mark_paid(AppState& state, const std::string& locataire_id, std::uint32_t mois,
-                              std::int32_t annee) {
+Result<json::Value> mark_paid(AppState& state, StateFile& file, const std::string& locataire_id,
+                              std::uint32_t mois, std::int32_t annee) {
   const Locataire* tenant = find_by_id(state.locataires, locataire_id);
   if (tenant == nullptr) return fail("Locataire introuvable");
   double montant = tenant->loyer + tenant->charges;
@@ -111,25 +111,25 @@ Result<json::Value> mark_paid(AppState& state, const std::string& locataire_id, 
   payment.statut = "paye";
   payment.date_paiement = now_utc_text();
   upsert_paiement(state, std::move(payment));
-  return save_and_answer(state);
+  return save_and_answer(state, file);
 }
 
-Result<json::Value> delete_paiement(AppState& state, const std::string& id) {
+Result<json::Value> delete_paiement(AppState& state, StateFile& file, const std::string& id) {
   remove_matching(state.paiements, &Paiement::id, id);
-  return save_and_answer(state);
+  return save_and_answer(state, file);
 }
 
-Result<json::Value> save_charge(AppState& state, Charge payload) {
+Result<json::Value> save_charge(AppState& state, StateFile& file, Charge payload) {
   give_id_if_blank(payload.id);
   // Written as a negated test so that a NaN amount is refused too.
   if (!(payload.montant > 0)) return fail("Montant de charge requis");
   state.charges.push_back(std::move(payload));
-  return save_and_answer(state);
+  return save_and_answer(state, file);
 }
 
-Result<json::Value> delete_charge(AppState& state, const std::string& id) {
+Result<json::Value> delete_charge(AppState& state, StateFile& file, const std::string& id) {
   remove_matching(state.charges, &Charge::id, id);
-  return save_and_answer(state);
+  return save_and_answer(state, file);
 }
 
 void upsert_paiement(AppState& state, Paiement payment) {

@@ -6,6 +6,7 @@
 
 #include "platform/json_writer.h"
 #include "support/answer_text.h"
+#include "support/fixed_clock.h"
 #include "support/temp_home.h"
 
 namespace hv {
@@ -167,6 +168,28 @@ TEST(dispatcher_test, the_reply_envelope_moves_the_answer_instead_of_copying_it)
   envelope = reply_envelope(fail(std::move(text)));
   ASSERT_NE(envelope.find("err"), nullptr);
   EXPECT_EQ(envelope.find("err")->as_string().data(), text_buffer);
+}
+
+// The file that failed to load at start-up is kept aside by the first command
+// that saves, whichever it is, and by that one only.
+TEST(dispatcher_test, the_first_save_after_start_up_keeps_the_unloadable_file_aside) {
+  const std::pair<const char*, const char*> saves[] = {
+      {"save_bailleur", R"({"payload":{"nom":"B"}})"},
+      {"import_backup", R"({"raw":"{\"biens\":[]}"})"},
+  };
+  test::FixedClock clock(1709648553);  // 2024-03-05 14:22:33 UTC
+  for (const auto& [name, args] : saves) {
+    SCOPED_TRACE(name);
+    test::TempHome home;
+    test::write_file(home.data_file("state.json"), "not json");
+    std::unique_ptr<Held> held = start_up();
+    ASSERT_TRUE(held->file.keep_aside.has_value());
+    EXPECT_EQ(answer_text(*held, name, args).substr(0, 3), "ok ");
+    EXPECT_EQ(test::read_file(home.data_file("state.json.unreadable-20240305-142233")), "not json");
+    EXPECT_FALSE(held->file.keep_aside.has_value());
+    EXPECT_EQ(answer_text(*held, name, args).substr(0, 3), "ok ");
+    EXPECT_FALSE(test::path_exists(home.data_file("state.json.unreadable-20240305-142233-1")));
+  }
 }
 
 }  // namespace

@@ -61,6 +61,11 @@ void save_or_fail(const AppState& s) {
   ASSERT_TRUE(saved.has_value()) << saved.error();
 }
 
+void save_or_fail(const AppState& s, StateFile& file) {
+  Status saved = save_state(s, file);
+  ASSERT_TRUE(saved.has_value()) << saved.error();
+}
+
 std::vector<std::string> names_in(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
@@ -326,10 +331,11 @@ TEST(state_file_test, unloadable_file_is_kept_aside_before_the_first_save) {
     SCOPED_TRACE(name);
     TempHome home;
     write_file(state_path(home), bytes);
-    ASSERT_EQ(load_state(), default_app_state());
-    save_or_fail(with_bailleur("new"));
+    LoadedState loaded = load_state_file();
+    ASSERT_EQ(loaded.state, default_app_state());
+    save_or_fail(with_bailleur("new"), loaded.file);
     EXPECT_EQ(read_file(home.data_file("state.json.unreadable-20240305-142233")), bytes);
-    save_or_fail(with_bailleur("newer"));
+    save_or_fail(with_bailleur("newer"), loaded.file);
     EXPECT_EQ(names_in(home.data_dir()),
               (std::vector<std::string>{"state.json", "state.json.unreadable-20240305-142233"}))
         << "only the first save keeps a copy";
@@ -344,8 +350,9 @@ TEST(state_file_test, kept_aside_copy_never_replaces_an_earlier_one) {
   write_file(taken, "earlier copy");
   write_file(taken + "-1", "another earlier copy");
   write_file(state_path(home), "not json");
-  ASSERT_EQ(load_state(), default_app_state());
-  save_or_fail(with_bailleur("new"));
+  LoadedState loaded = load_state_file();
+  ASSERT_EQ(loaded.state, default_app_state());
+  save_or_fail(with_bailleur("new"), loaded.file);
   EXPECT_EQ(read_file(taken), "earlier copy");
   EXPECT_EQ(read_file(taken + "-1"), "another earlier copy");
   EXPECT_EQ(read_file(taken + "-2"), "not json");
@@ -355,27 +362,31 @@ TEST(state_file_test, unloadable_file_survives_a_failed_first_save) {
   test::FixedClock clock(1709648553);
   TempHome home;
   write_file(state_path(home), "not json");
-  ASSERT_EQ(load_state(), default_app_state());
+  LoadedState loaded = load_state_file();
+  ASSERT_EQ(loaded.state, default_app_state());
   std::filesystem::create_directory(home.data_file("state.json.tmp"));
-  ASSERT_FALSE(save_state(with_bailleur("new")).has_value());
+  ASSERT_FALSE(save_state(with_bailleur("new"), loaded.file).has_value());
   EXPECT_EQ(read_file(state_path(home)), "not json");
   std::filesystem::remove(home.data_file("state.json.tmp"));
-  save_or_fail(with_bailleur("new"));
+  save_or_fail(with_bailleur("new"), loaded.file);
   EXPECT_EQ(read_file(home.data_file("state.json.unreadable-20240305-142233")), "not json");
 }
 
 TEST(state_file_test, missing_file_is_not_kept_aside) {
   TempHome home;
-  ASSERT_EQ(load_state(), default_app_state());
-  save_or_fail(with_bailleur("first"));
+  LoadedState loaded = load_state_file();
+  ASSERT_EQ(loaded.state, default_app_state());
+  EXPECT_EQ(loaded.file.keep_aside, std::nullopt);
+  save_or_fail(with_bailleur("first"), loaded.file);
   EXPECT_EQ(names_in(home.data_dir()), std::vector<std::string>{"state.json"});
 }
 
-TEST(state_file_test, forgetting_the_failed_load_keeps_nothing_aside) {
+// What a load found belongs to that load alone: a save given nothing to keep
+// aside replaces the file, whatever an earlier load met.
+TEST(state_file_test, a_save_without_the_failed_load_keeps_nothing_aside) {
   TempHome home;
   write_file(state_path(home), "not json");
   ASSERT_EQ(load_state(), default_app_state());
-  forget_unreadable_state_for_tests();
   save_or_fail(with_bailleur("first"));
   EXPECT_EQ(names_in(home.data_dir()), std::vector<std::string>{"state.json"});
 }
@@ -427,8 +438,9 @@ TEST(state_file_test, a_state_file_that_is_no_regular_file_loads_the_default_and
     TempHome home;
     std::filesystem::create_directories(home.data_dir());
     ASSERT_EQ(c.make(state_path(home)), 0);
-    EXPECT_EQ(load_state(), default_app_state());
-    save_or_fail(with_bailleur("new"));
+    LoadedState loaded = load_state_file();
+    EXPECT_EQ(loaded.state, default_app_state());
+    save_or_fail(with_bailleur("new"), loaded.file);
     EXPECT_TRUE(is_regular_file(state_path(home)));
     EXPECT_EQ(names_in(home.data_dir()),
               (std::vector<std::string>{"state.json", "state.json.unreadable-20240305-142233"}));

@@ -18,6 +18,9 @@
 namespace hv {
 namespace {
 
+// No state file failed to load in these tests: no save has a file to keep aside.
+StateFile file;
+
 using test::fake_reply;
 using test::FakeSite;
 using test::FakeSiteTrust;
@@ -129,7 +132,7 @@ TEST(assistant_test, refuses_a_blank_message_and_changes_nothing) {
   AppState state = portfolio();
   state.chat = {ChatTurn{"user", "a"}};
   const AppState before = state;
-  Result<json::Value> result = ask_lorvisse(state, " \t\u00a0");
+  Result<json::Value> result = ask_lorvisse(state, file, " \t\u00a0");
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "Message vide");
   EXPECT_EQ(state, before);
@@ -142,7 +145,7 @@ TEST(assistant_test, answers_locally_without_a_token_and_saves_both_turns) {
   AppState state = portfolio();
   state.sync.token = "  ";
   state.sync.last_error = "kept";
-  Result<json::Value> result = ask_lorvisse(state, "  Quels biens sont vacants ?\n");
+  Result<json::Value> result = ask_lorvisse(state, file, "  Quels biens sont vacants ?\n");
   ASSERT_TRUE(result) << result.error();
   const std::string answer = local_answer(state, "Quels biens sont vacants ?");
   ASSERT_EQ(state.chat.size(), 2u);
@@ -166,7 +169,7 @@ TEST(assistant_test, keeps_eighty_turns_before_the_answer) {
     SCOPED_TRACE(stored);
     AppState state;
     state.chat = numbered_turns(stored);
-    ASSERT_TRUE(ask_lorvisse(state, "bonjour"));
+    ASSERT_TRUE(ask_lorvisse(state, file, "bonjour"));
     ASSERT_EQ(state.chat.size(), 81u);
     EXPECT_EQ(state.chat.front().text, std::to_string(stored == 79 ? 0 : stored - 79));
     EXPECT_EQ(state.chat[79], (ChatTurn{"user", "bonjour"}));
@@ -185,7 +188,7 @@ TEST(assistant_test, asks_the_site_with_the_question_and_portfolio_alone) {
   state.sync.last_error = "kept";
   state.chat = {ChatTurn{"user", "ancienne question"}};
   site.set_reply(std::string(kChat), fake_reply(200, R"({"response":"Réponse du site"})"));
-  Result<json::Value> result = ask_lorvisse(state, " Bonjour ");
+  Result<json::Value> result = ask_lorvisse(state, file, " Bonjour ");
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(*result->find("response"), json::Value("Réponse du site"));
   EXPECT_EQ(state.chat.back(), (ChatTurn{"lorvisse", "Réponse du site"}));
@@ -221,7 +224,7 @@ TEST(assistant_test, reads_only_a_text_under_response) {
     state.sync.base_url = site.base_url();
     state.sync.token = "tok";
     site.set_reply(std::string(kChat), fake_reply(200, c.reply));
-    ASSERT_TRUE(ask_lorvisse(state, "question"));
+    ASSERT_TRUE(ask_lorvisse(state, file, "question"));
     EXPECT_EQ(state.chat.back(), (ChatTurn{"lorvisse", c.answer}));
     EXPECT_EQ(state.sync.last_error, "");
   }
@@ -247,7 +250,7 @@ TEST(assistant_test, a_site_failure_goes_into_last_error_and_the_answer_is_local
     AppState state = portfolio();
     state.sync.base_url = c.base_url;
     state.sync.token = "tok";
-    Result<json::Value> result = ask_lorvisse(state, "vacant ?");
+    Result<json::Value> result = ask_lorvisse(state, file, "vacant ?");
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(state.sync.last_error, c.error);
     EXPECT_EQ(*result->find("response"), json::Value(local_answer(state, "vacant ?")));

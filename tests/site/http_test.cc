@@ -45,18 +45,11 @@ HttpRequest request_with_credentials(std::string url) {
   return request;
 }
 
-Result<HttpReply> send(HttpRequest request) {
-  Result<HttpClient> client = make_http_client(10s, "HalvemontDesktop/0.2");
+Result<HttpReply> send(HttpRequest request, std::chrono::milliseconds timeout = 10s) {
+  Result<HttpClient> client = make_http_client({.timeout = timeout}, "HalvemontDesktop/0.2");
   if (!client) return fail(client.error());
   return http_send(*client, std::move(request));
 }
-
-// Makes the clients built meanwhile time out after a short while.
-class ShortTimeout {
- public:
-  explicit ShortTimeout(std::chrono::milliseconds t) { set_http_timeout_for_tests(t); }
-  ~ShortTimeout() { set_http_timeout_for_tests(std::nullopt); }
-};
 
 TEST(http_test, sends_accept_user_agent_and_the_given_headers) {
   FakeSiteTrust trust;
@@ -206,14 +199,31 @@ TEST(http_test, uses_a_new_connection_for_every_round_trip_and_keeps_no_cookie) 
   for (const ReceivedRequest& r : got) EXPECT_EQ(r.header("Cookie"), std::nullopt);
 }
 
+// Each client keeps its own cap: a small one cuts, the default keeps all.
+TEST(http_test, each_client_cuts_the_body_at_its_own_cap) {
+  FakeSiteTrust trust;
+  FakeSite site;
+  site.set_reply("/x", test::fake_reply(200, "hello"));
+  Result<HttpClient> small =
+      make_http_client({.timeout = 10s, .body_cap = 4}, "HalvemontDesktop/0.2");
+  ASSERT_TRUE(small) << small.error();
+  Result<HttpReply> cut = http_send(*small, request_to(site.base_url() + "/x"));
+  ASSERT_TRUE(cut) << cut.error();
+  EXPECT_EQ(cut->body, "hell");
+  EXPECT_TRUE(cut->body_cut);
+  Result<HttpReply> whole = send(request_to(site.base_url() + "/x"));
+  ASSERT_TRUE(whole) << whole.error();
+  EXPECT_EQ(whole->body, "hello");
+  EXPECT_FALSE(whole->body_cut);
+}
+
 TEST(http_test, fails_when_the_server_does_not_answer_in_time) {
   FakeSiteTrust trust;
   FakeSite site;
   FakeReply slow;
   slow.delay = 20s;
   site.set_reply("/slow", slow);
-  ShortTimeout timeout(300ms);
-  Result<HttpReply> reply = send(request_to(site.base_url() + "/slow"));
+  Result<HttpReply> reply = send(request_to(site.base_url() + "/slow"), 300ms);
   ASSERT_FALSE(reply);
   EXPECT_NE(reply.error().find("Timeout"), std::string::npos) << reply.error();
 }
@@ -306,8 +316,7 @@ TEST(http_test, failures_behind_a_proxy_are_send_failures) {
     SCOPED_TRACE(c.name);
     FakeProxy proxy(c.mode);
     ProxyEnvironment environment(proxy);
-    ShortTimeout timeout(1500ms);
-    Result<HttpReply> reply = send(request_with_credentials(c.url));
+    Result<HttpReply> reply = send(request_with_credentials(c.url), 1500ms);
     ASSERT_FALSE(reply) << "status " << reply->status;
     EXPECT_TRUE(reply.error().starts_with(c.error_start)) << reply.error();
     EXPECT_EQ(reply.error().find("secret-token"), std::string::npos) << reply.error();

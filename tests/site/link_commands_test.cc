@@ -19,6 +19,9 @@
 namespace hv {
 namespace {
 
+// No state file failed to load in these tests: no save has a file to keep aside.
+StateFile file;
+
 using test::fake_reply;
 using test::FakeSite;
 using test::FakeSiteTrust;
@@ -60,7 +63,7 @@ TEST(link_commands_test, save_sync_trims_both_and_keeps_the_token_when_blank) {
   AppState state;
   state.sync.token = "old";
   state.sync.last_error = "kept";
-  Result<json::Value> workspace = save_sync(state, "  https://site.example/ \t", "  ");
+  Result<json::Value> workspace = save_sync(state, file, "  https://site.example/ \t", "  ");
   ASSERT_TRUE(workspace) << workspace.error();
   EXPECT_EQ(*workspace, build_workspace(state));
   EXPECT_EQ(state.sync.base_url, "https://site.example/");
@@ -68,7 +71,7 @@ TEST(link_commands_test, save_sync_trims_both_and_keeps_the_token_when_blank) {
   EXPECT_EQ(state.sync.last_error, "kept");
   EXPECT_EQ(load_state().sync, state.sync);
 
-  ASSERT_TRUE(save_sync(state, "", " new-token\n"));
+  ASSERT_TRUE(save_sync(state, file, "", " new-token\n"));
   EXPECT_EQ(state.sync.base_url, "");
   EXPECT_EQ(state.sync.token, "new-token");
   EXPECT_EQ(load_state().sync, state.sync);
@@ -77,9 +80,9 @@ TEST(link_commands_test, save_sync_trims_both_and_keeps_the_token_when_blank) {
 TEST(link_commands_test, an_empty_base_url_fails_the_requests_and_gives_the_offline_brief) {
   TempHome home;
   AppState state;
-  ASSERT_TRUE(save_sync(state, "", "tok"));
+  ASSERT_TRUE(save_sync(state, file, "", "tok"));
   for (auto command : {ping_site, push_snapshot, pull_snapshot}) {
-    Result<json::Value> result = command(state);
+    Result<json::Value> result = command(state, file);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), "URL du site manquante.");
   }
@@ -94,14 +97,14 @@ TEST(link_commands_test, a_failure_behind_a_proxy_is_recorded_as_a_network_failu
   FakeSiteTrust trust;
   FakeSite rogue(test::SiteCertificate::untrusted);
   AppState direct = linked_state(rogue);
-  ASSERT_FALSE(ping_site(direct));
+  ASSERT_FALSE(ping_site(direct, file));
   ASSERT_TRUE(direct.sync.last_error.starts_with("Réseau: ")) << direct.sync.last_error;
   for (test::ProxyMode mode : {test::ProxyMode::tunnel, test::ProxyMode::refuse_407}) {
     SCOPED_TRACE(static_cast<int>(mode));
     test::FakeProxy proxy(mode);
     test::ProxyEnvironment environment(proxy);
     AppState state = linked_state(rogue);
-    Result<json::Value> failed = ping_site(state);
+    Result<json::Value> failed = ping_site(state, file);
     ASSERT_FALSE(failed);
     EXPECT_TRUE(failed.error().starts_with("Réseau: ")) << failed.error();
     if (mode == test::ProxyMode::tunnel) {
@@ -120,7 +123,7 @@ TEST(link_commands_test, ping_records_a_failure_then_a_success) {
   AppState state = linked_state(site);
   state.sync.last_ping = "earlier";
   site.set_reply(std::string(kPing), fake_reply(500, "boom"));
-  Result<json::Value> failed = ping_site(state);
+  Result<json::Value> failed = ping_site(state, file);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), "Site HTTP 500 Internal Server Error: boom");
   EXPECT_EQ(state.sync.last_error, failed.error());
@@ -129,7 +132,7 @@ TEST(link_commands_test, ping_records_a_failure_then_a_success) {
 
   clock.set(k1145);
   site.set_reply(std::string(kPing), fake_reply(200, R"(["any",1])"));
-  Result<json::Value> ok = ping_site(state);
+  Result<json::Value> ok = ping_site(state, file);
   ASSERT_TRUE(ok) << ok.error();
   EXPECT_EQ(json::write_compact(*ok), R"(["any",1])");
   EXPECT_EQ(state.sync.last_error, "");
@@ -140,7 +143,7 @@ TEST(link_commands_test, ping_records_a_failure_then_a_success) {
 TEST(link_commands_test, ping_without_a_token_stores_the_token_text) {
   TempHome home;
   AppState state;
-  Result<json::Value> result = ping_site(state);
+  Result<json::Value> result = ping_site(state, file);
   ASSERT_FALSE(result);
   EXPECT_EQ(state.sync.last_error, "Token desktop manquant. Collez-le dans Réglages.");
 }
@@ -153,7 +156,7 @@ TEST(link_commands_test, push_sends_the_portfolio_without_link_settings_or_conve
   AppState state = linked_state(site);
   state.sync.last_error = "old failure";
   site.set_reply(std::string(kSnapshot), fake_reply(200, R"({"saved":true})"));
-  Result<json::Value> result = push_snapshot(state);
+  Result<json::Value> result = push_snapshot(state, file);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(json::write_compact(*result), R"({"saved":true})");
   test::ReceivedRequest got = site.requests().at(0);
@@ -180,7 +183,7 @@ TEST(link_commands_test, push_failure_goes_into_last_error) {
   AppState state = linked_state(site);
   state.sync.last_sync = "before";
   site.set_reply(std::string(kSnapshot), fake_reply(403, "non"));
-  Result<json::Value> result = push_snapshot(state);
+  Result<json::Value> result = push_snapshot(state, file);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "Site HTTP 403 Forbidden: non");
   EXPECT_EQ(state.sync.last_error, result.error());
@@ -226,7 +229,7 @@ TEST(link_commands_test, pull_applies_each_readable_part_on_its_own) {
     const AppState before = state;
     state.sync.last_error = "untouched";
     site.set_reply(std::string(kSnapshot), fake_reply(200, c.reply));
-    Result<json::Value> result = pull_snapshot(state);
+    Result<json::Value> result = pull_snapshot(state, file);
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(*result, build_workspace(state));
     EXPECT_EQ(state.biens.at(0).id, c.biens_replaced ? "b9" : "b1");
@@ -255,7 +258,7 @@ TEST(link_commands_test, pull_with_empty_true_changes_and_saves_nothing) {
   const AppState before = state;
   site.set_reply(std::string(kSnapshot),
                  fake_reply(200, R"({"empty":true,"biens":[{"id":"b9","nom":"Loft"}]})"));
-  Result<json::Value> result = pull_snapshot(state);
+  Result<json::Value> result = pull_snapshot(state, file);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(state, before);
   EXPECT_FALSE(test::path_exists(home.data_file("state.json")));
@@ -269,7 +272,7 @@ TEST(link_commands_test, pull_failure_changes_nothing) {
   state.sync.last_error = "previous";
   const AppState before = state;
   site.set_reply(std::string(kSnapshot), fake_reply(500, "down"));
-  Result<json::Value> result = pull_snapshot(state);
+  Result<json::Value> result = pull_snapshot(state, file);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "Site HTTP 500 Internal Server Error: down");
   EXPECT_EQ(state, before);

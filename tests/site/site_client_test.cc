@@ -36,12 +36,6 @@ std::string failure_of(const Result<json::Value>& result) {
   return result ? std::string() : result.error();
 }
 
-class ShortTimeout {
- public:
-  explicit ShortTimeout(std::chrono::milliseconds t) { set_http_timeout_for_tests(t); }
-  ~ShortTimeout() { set_http_timeout_for_tests(std::nullopt); }
-};
-
 TEST(site_client_test, sends_the_trimmed_token_in_both_headers_with_the_user_agent) {
   FakeSiteTrust trust;
   FakeSite site;
@@ -169,18 +163,12 @@ TEST(site_client_test, reads_the_reply_body_or_builds_the_error_text) {
   }
 }
 
-// Cuts reply bodies at a small size while it lives.
-class SmallBodyCap {
- public:
-  explicit SmallBodyCap(size_t cap) { set_http_body_cap_for_tests(cap); }
-  ~SmallBodyCap() { set_http_body_cap_for_tests(std::nullopt); }
-};
-
 TEST(site_client_test, a_body_past_the_size_cap_is_refused_yet_quoted_in_an_error) {
   FakeSiteTrust trust;
   FakeSite site;
   constexpr size_t kCap = 64 * 1024;
-  SmallBodyCap cap(kCap);
+  HttpLimits small_cap = kSiteLimits;
+  small_cap.body_cap = kCap;
   std::string at_cap(kCap - 1, ' ');
   at_cap += '1';
   std::string past_cap = ' ' + at_cap;
@@ -200,7 +188,8 @@ TEST(site_client_test, a_body_past_the_size_cap_is_refused_yet_quoted_in_an_erro
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     site.set_reply("/big", c.reply);
-    Result<json::Value> result = site_request("GET", sync_for(site.base_url()), "/big", nullptr);
+    Result<json::Value> result =
+        site_request("GET", sync_for(site.base_url()), "/big", nullptr, small_cap);
     EXPECT_EQ(result ? json::write_compact(*result) : result.error(), c.expected);
   }
 }
@@ -269,10 +258,8 @@ TEST(site_client_test, too_many_redirects_time_out_and_distrust_are_network_fail
       failure_of(site_request("GET", sync_for(site.base_url()), "/hop/0", nullptr)),
       failure_of(site_request("GET", sync_for(rogue.base_url()), kPing, nullptr)),
   };
-  {
-    ShortTimeout timeout(300ms);
-    errors.push_back(failure_of(site_request("GET", sync_for(site.base_url()), "/slow", nullptr)));
-  }
+  errors.push_back(failure_of(
+      site_request("GET", sync_for(site.base_url()), "/slow", nullptr, {.timeout = 300ms})));
   for (const std::string& error : errors) {
     SCOPED_TRACE(error);
     EXPECT_TRUE(error.starts_with("Réseau: "));
