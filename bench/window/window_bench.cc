@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "app/dispatcher.h"
 #include "platform/json_reader.h"
-#include "support/portfolio_generator.h"
 #include "records/state_file.h"
+#include "support/portfolio_generator.h"
 #include "support/temp_home.h"
 #include "window/window_driver.h"
-#include "app/dispatcher.h"
 
 namespace {
 
