@@ -9,6 +9,7 @@
 #include "platform/json_writer.h"
 #include "support/portfolio_generator.h"
 #include "workspace/workspace.h"
+#include "workspace/workspace_text.h"
 
 namespace {
 
@@ -60,6 +61,19 @@ void BM_build_workspace_and_write_presized(benchmark::State& state) {
   hv::set_clock_for_tests({});
 }
 
+// The same text written straight from the records, as the shells' replies are.
+void BM_workspace_text(benchmark::State& state) {
+  const hv::AppState portfolio = hv::test::make_portfolio(static_cast<int>(state.range(0)));
+  fix_clock();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string text = hv::workspace_text(portfolio);
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  hv::set_clock_for_tests({});
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
 
 BENCHMARK(BM_build_workspace_and_write)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_build_workspace_only)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
@@ -68,5 +82,6 @@ BENCHMARK(BM_build_workspace_and_write_presized)
     ->Arg(4)
     ->Arg(16)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_workspace_text)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

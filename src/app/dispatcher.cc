@@ -16,6 +16,7 @@
 #include "app/command_args.h"
 #include "workspace/local_commands.h"
 #include "workspace/receipts.h"
+#include "workspace/workspace_text.h"
 
 namespace hv {
 
@@ -192,6 +193,12 @@ Result<json::Value> answer_call(Held& held, std::string_view name, const json::V
   } catch (...) {
     return fail("Erreur interne");
   }
+}
+
+Result<json::Value> answer_call_for_reply(Held& held, std::string_view name,
+                                          const json::Value& args) {
+  const WorkspaceAnswersAsText as_text;
+  return answer_call(held, name, args);
 }
 
 }  // namespace hv

@@ -37,4 +37,10 @@ json::Value reply_envelope(Result<json::Value> answer);
 // "Command NAME not found" for an unknown name. Never throws.
 Result<json::Value> answer_call(Held& held, std::string_view name, const json::Value& args);
 
+// answer_call for a shell that writes the answer compact into its reply: a
+// workspace in the answer comes as its compact text (json::CompactText), the
+// same bytes once written.
+Result<json::Value> answer_call_for_reply(Held& held, std::string_view name,
+                                          const json::Value& args);
+
 }  // namespace hv

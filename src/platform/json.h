@@ -52,7 +52,16 @@ class Object {
   std::vector<Entry> entries_;
 };
 
-enum class Kind { null, boolean, uinteger, integer, floating, string, array, object };
+enum class Kind { null, boolean, uinteger, integer, floating, string, array, object, compact_text };
+
+// A value already written as compact JSON text (what write_compact would give
+// for it), which the writers copy as it stands: it lets a large answer reach a
+// reply without a tree being built and walked in between.
+struct CompactText {
+  std::string text;
+
+  friend bool operator==(const CompactText&, const CompactText&) = default;
+};
 
 // A JSON value. Integers keep their kind: a non-negative integer is
 // `uinteger` (u64), a negative one `integer` (i64); a number written with a
@@ -79,6 +88,7 @@ class Value {
   Value(const char* s) : data_(std::string(s)) {}
   Value(Array a) : data_(std::move(a)) {}
   Value(Object o) : data_(std::move(o)) {}
+  Value(CompactText t) : data_(std::move(t)) {}
 
   Kind kind() const { return static_cast<Kind>(data_.index()); }
   bool is_null() const { return kind() == Kind::null; }
@@ -90,6 +100,7 @@ class Value {
   bool is_string() const { return kind() == Kind::string; }
   bool is_array() const { return kind() == Kind::array; }
   bool is_object() const { return kind() == Kind::object; }
+  bool is_compact_text() const { return kind() == Kind::compact_text; }
 
   // Accessors; each requires the matching kind.
   bool as_bool() const { return std::get<bool>(data_); }
@@ -104,6 +115,7 @@ class Value {
   Array& as_array() { return std::get<Array>(data_); }
   const Object& as_object() const { return std::get<Object>(data_); }
   Object& as_object() { return std::get<Object>(data_); }
+  const CompactText& as_compact_text() const { return std::get<CompactText>(data_); }
 
   // The member under key when this is an object that holds it, else null.
   const Value* find(std::string_view key) const {
@@ -114,7 +126,7 @@ class Value {
 
  private:
   std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, Array,
-               Object>
+               Object, CompactText>
       data_;
 };
 

@@ -229,6 +229,9 @@ void append_compact(std::string& out, const Value& v) {
       out.push_back('}');
       return;
     }
+    case Kind::compact_text:
+      out.append(v.as_compact_text().text);
+      return;
   }
 }
 
@@ -252,6 +255,8 @@ size_t compact_size_bound(const Value& v) {
         n += key.size() + 4 + compact_size_bound(member);
       return n;
     }
+    case Kind::compact_text:
+      return v.as_compact_text().text.size();
     default:
       return 24;
   }
@@ -390,6 +395,11 @@ void PrettyWriter::value(const Value& v) {
       return number(v.as_floating());
     case Kind::string:
       return string(v.as_string());
+    case Kind::compact_text:
+      // Written as it stands: no pretty text is ever made of such a value.
+      element_prefix();
+      out_.append(v.as_compact_text().text);
+      return;
   }
 }
 

@@ -222,6 +222,7 @@ std::string describe_found(const Value& v) {
     case json::Kind::array:
       return "sequence";
     case json::Kind::object:
+    case json::Kind::compact_text:
       return "map";
   }
   return out;

@@ -71,7 +71,7 @@ json::Value answer_bridge_message(Held& held, std::string_view page_uri,
   if (!is_page_uri(page_uri)) return reply_envelope(fail(std::string(kNotOurPage)));
   Result<CallMessage> call = read_call_message(message_json);
   if (!call) return reply_envelope(fail(std::move(call).error()));
-  return reply_envelope(answer_call(held, call->cmd, call->args));
+  return reply_envelope(answer_call_for_reply(held, call->cmd, call->args));
 }
 
 bool connect_bridge(WebKitUserContentManager* manager, BridgeLink* link) {

@@ -9,6 +9,7 @@
 #include "site/site_client.h"
 #include "workspace/figure_index.h"
 #include "workspace/workspace.h"
+#include "workspace/workspace_text.h"
 
 namespace hv {
 namespace {
@@ -129,7 +130,7 @@ Result<json::Value> ask_lorvisse(AppState& state, StateFile& file, const std::st
   if (Status saved = save_state(state, file); !saved) return fail(saved.error());
   json::Object result;
   result.set("response", std::move(answer));
-  result.set("workspace", build_workspace(state));
+  result.set("workspace", workspace_answer(state));
   return json::Value(std::move(result));
 }
 

@@ -12,6 +12,7 @@
 #include "workspace/figures.h"
 #include "workspace/local_commands.h"
 #include "workspace/workspace.h"
+#include "workspace/workspace_text.h"
 
 namespace hv {
 namespace {
@@ -70,7 +71,7 @@ Result<json::Value> push_snapshot(AppState& state, StateFile& file) {
 Result<json::Value> pull_snapshot(AppState& state, StateFile& file) {
   Result<json::Value> reply = site_request("GET", state.sync, kSnapshotPath, nullptr);
   if (!reply) return fail(reply.error());
-  if (says_empty(*reply)) return build_workspace(state);
+  if (says_empty(*reply)) return workspace_answer(state);
   merge_snapshot(state, *reply);
   state.sync.last_sync = now_utc_text();
   return save_and_answer(state, file);

@@ -9,6 +9,7 @@
 #include "records/state_file.h"
 #include "workspace/figures.h"
 #include "workspace/workspace.h"
+#include "workspace/workspace_text.h"
 
 namespace hv {
 
@@ -45,10 +46,10 @@ void give_id_if_blank(std::string& id) {
 
 Result<json::Value> save_and_answer(const AppState& state, StateFile& file) {
   if (Status saved = save_state(state, file); !saved) return fail(saved.error());
-  return build_workspace(state);
+  return workspace_answer(state);
 }
 
-Result<json::Value> load_workspace(AppState& state) { return build_workspace(state); }
+Result<json::Value> load_workspace(AppState& state) { return workspace_answer(state); }
 
 Result<json::Value> save_bailleur(AppState& state, StateFile& file, Bailleur payload) {
   state.bailleur = std::move(payload);

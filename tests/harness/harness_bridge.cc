@@ -52,7 +52,7 @@ std::optional<HttpAnswer> serve_page_file(std::string_view path) {
 HttpAnswer serve_invoke(Held& held, std::string_view body) {
   Result<CallMessage> call = read_call_message(body);
   if (!call) return bad_request(call.error());
-  json::Value reply = reply_envelope(answer_call(held, call->cmd, call->args));
+  json::Value reply = reply_envelope(answer_call_for_reply(held, call->cmd, call->args));
   return HttpAnswer{200, "application/json; charset=utf-8", json::write_compact(reply)};
 }
 
