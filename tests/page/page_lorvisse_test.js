@@ -76,9 +76,12 @@ test('a token at start-up pings the site, and a failed ping stays silent', () =>
     await page.click('nav [data-view=sync]');
     await page.click('#btn-ping');
     await h.waitStatus(page, (s) => s !== version);
-    const direct = await harness.invoke('ping_site');
-    assert.ok('err' in direct);
-    assert.equal(await page.textContent('#status'), direct.err);
+    // The ping keeps its own failure text as the link's last error; a second
+    // ping could word it differently (the client's text names the time it
+    // took).
+    const after = await harness.ok('load_workspace');
+    assert.ok(after.sync.last_error.startsWith('Réseau: '), after.sync.last_error);
+    assert.equal(await page.textContent('#status'), after.sync.last_error);
     assert.deepEqual(page.errors, []);
   }));
 
