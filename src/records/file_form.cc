@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "records/record_fields.h"
+#include "records/text_size.h"
 
 namespace hv {
 
@@ -38,36 +39,6 @@ void write_field(PrettyWriter& w, const std::vector<R>& list) {
   w.end_array();
 }
 
-// An estimate of the text that a field takes, so that the buffer rarely
-// grows: its texts' lengths, and for everything else room for the widest
-// value of the kind, the key, its quotes, the indent and the separators.
-constexpr size_t kMemberRoom = 12;
-constexpr size_t kRecordRoom = 12;
-
-size_t estimated_size(const std::string& text) { return text.size() + 2; }
-size_t estimated_size(double) { return 24; }
-size_t estimated_size(std::uint32_t) { return 10; }
-size_t estimated_size(std::int32_t) { return 11; }
-size_t estimated_size(bool) { return 5; }
-
-template <TabledRecord R>
-size_t estimated_size(const std::vector<R>& list);
-
-template <TabledRecord R>
-size_t estimated_size(const R& record) {
-  size_t n = kRecordRoom;
-  for_each_field<R>(
-      [&](auto row) { n += kMemberRoom + row.key.size() + estimated_size(record.*row.member); });
-  return n;
-}
-
-template <TabledRecord R>
-size_t estimated_size(const std::vector<R>& list) {
-  size_t n = kRecordRoom;
-  for (const R& r : list) n += estimated_size(r);
-  return n;
-}
-
 }  // namespace
 
 void sync_state_to_file_json(PrettyWriter& w, const SyncState& s) { write_field(w, s); }
@@ -92,7 +63,7 @@ std::string app_state_to_file_text(const AppState& state) {
 
 std::string app_state_to_file_text(const AppState& state, const SyncState& sync) {
   std::string out;
-  out.reserve(estimated_size(state));
+  out.reserve(estimated_text_size(state, kPrettyTextRoom));
   PrettyWriter w(out);
   w.begin_object();
   for_each_field<AppState>([&](auto row) {

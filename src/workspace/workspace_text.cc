@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "platform/json_writer.h"
 #include "platform/unicode.h"
 #include "records/record_fields.h"
 #include "records/state_file.h"
+#include "records/text_size.h"
 #include "workspace/figure_index.h"
 #include "workspace/figures.h"
 #include "workspace/workspace.h"
@@ -166,32 +166,14 @@ void put_today_view(std::string& out, FigureMonth at, const PortfolioFigures& fi
   o.member("year", at.year);
 }
 
-// Room for the texts of the records plus a bound of everything else per
-// record, so that a reply of megabytes is sized once instead of doubling.
-template <TabledRecord R>
-size_t estimated_size(const std::vector<R>& list) {
-  size_t n = 2;
-  for (const R& r : list) {
-    n += 2;
-    for_each_field<R>([&](auto row) {
-      n += row.key.size() + 4;
-      using Member = typename decltype(row)::member_type;
-      if constexpr (std::is_same_v<Member, std::string>) {
-        n += (r.*row.member).size() + 2;
-      } else {
-        n += 24;
-      }
-    });
-  }
-  return n;
-}
-
+// Room for the records' texts, a property twice (its record and its
+// entry), an active tenant in the calendar with twelve months, and the rest.
 size_t estimated_size(const AppState& state) {
-  // A property appears twice (its record and its entry), an active tenant in
-  // the calendar with twelve months.
-  return 4096 + 2 * estimated_size(state.biens) + estimated_size(state.locataires) +
-         state.locataires.size() * 400 + estimated_size(state.paiements) +
-         estimated_size(state.charges) + estimated_size(state.chat);
+  const TextRoom room = kCompactTextRoom;
+  return 4096 + 2 * estimated_text_size(state.biens, room) +
+         estimated_text_size(state.locataires, room) + state.locataires.size() * 400 +
+         estimated_text_size(state.paiements, room) + estimated_text_size(state.charges, room) +
+         estimated_text_size(state.chat, room);
 }
 
 }  // namespace
