@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/json_writer.h"
+
 namespace hv::json {
 namespace {
 
@@ -48,25 +50,14 @@ Decoded decode_non_ascii(const unsigned char* text, size_t size) {
 
 size_t escaped_size(char32_t code_point) { return code_point > 0xFFFF ? 12 : 6; }
 
-void append_unit(std::string& out, char32_t unit) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  const char escape[6] = {'\\',
-                          'u',
-                          kHex[(unit >> 12) & 0xF],
-                          kHex[(unit >> 8) & 0xF],
-                          kHex[(unit >> 4) & 0xF],
-                          kHex[unit & 0xF]};
-  out.append(escape, sizeof escape);
-}
-
 void append_escaped(std::string& out, char32_t code_point) {
   if (code_point <= 0xFFFF) {
-    append_unit(out, code_point);
+    append_unicode_escape(out, code_point);
     return;
   }
   code_point -= 0x10000;
-  append_unit(out, 0xD800 + (code_point >> 10));
-  append_unit(out, 0xDC00 + (code_point & 0x3FF));
+  append_unicode_escape(out, 0xD800 + (code_point >> 10));
+  append_unicode_escape(out, 0xDC00 + (code_point & 0x3FF));
 }
 
 }  // namespace

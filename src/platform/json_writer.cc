@@ -37,8 +37,7 @@ void append_escape(std::string& out, unsigned char c) {
     out.append(pair, 2);
     return;
   }
-  const char six[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
-  out.append(six, 6);
+  append_unicode_escape(out, c);
 }
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
@@ -115,6 +114,12 @@ void append_digits(std::string& out, std::string_view digits, int exponent) {
 }
 
 }  // namespace
+
+void append_unicode_escape(std::string& out, char32_t unit) {
+  const char six[6] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF],
+                       kHex[(unit >> 4) & 0xF], kHex[unit & 0xF]};
+  out.append(six, 6);
+}
 
 void append_string(std::string& out, std::string_view text) {
   const char* p = text.data();

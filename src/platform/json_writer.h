@@ -14,6 +14,10 @@ namespace hv::json {
 // characters, every other byte (the solidus, U+007F, non-ASCII) raw.
 void append_string(std::string& out, std::string_view text);
 
+// Appends the six-character escape \uxxxx of one UTF-16 code unit, in lower
+// case, the form the writer gives a control character.
+void append_unicode_escape(std::string& out, char32_t unit);
+
 // Appends a double: shortest round-trip digits, plain decimal for magnitudes
 // from 0.00001 up to but excluding 1e16 (whole values end in ".0"), exponent
 // form with a signed exponent otherwise (1e+16, 1.5e-7); zero is 0.0 or -0.0,

@@ -145,14 +145,6 @@ std::string quoted_between_backticks(std::string_view kind, std::string_view tex
   return out;
 }
 
-// Appends the \u00xx escape of a control character below U+0100, in the
-// lower-case form that the JSON writer gives U+0001.
-void append_control_escape(std::string& out, unsigned char c) {
-  constexpr char kHex[] = "0123456789abcdef";
-  const char six[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
-  out.append(six, 6);
-}
-
 // The found part of a string: the text as the JSON writer quotes it, with
 // the control characters that the writer leaves raw (U+007F and U+0080 to
 // U+009F) escaped as well, so that no control character reaches an error text.
@@ -166,10 +158,10 @@ std::string quoted_found_string(std::string_view text) {
     const unsigned char next =
         i + 1 < quoted.size() ? static_cast<unsigned char>(quoted[i + 1]) : 0;
     if (c == 0x7f) {
-      append_control_escape(out, c);
+      json::append_unicode_escape(out, c);
     } else if (c == 0xc2 && next >= 0x80 && next <= 0x9f) {
       // U+0080 to U+009F are the byte 0xC2 followed by the code point's own.
-      append_control_escape(out, next);
+      json::append_unicode_escape(out, next);
       ++i;
     } else {
       out.push_back(quoted[i]);
