@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "app/command_args.h"
 #include "platform/json_reader.h"
 #include "platform/memory_tuning.h"
 #include "records/state_file.h"
@@ -13,7 +14,6 @@
 #include "site/assistant.h"
 #include "site/link_commands.h"
 #include "workspace/backups.h"
-#include "app/command_args.h"
 #include "workspace/local_commands.h"
 #include "workspace/receipts.h"
 #include "workspace/workspace_text.h"
@@ -40,13 +40,13 @@ Reply to_reply(Result<std::string> r) {
 }
 Reply to_reply(Reply r) { return r; }
 
-// Runs a body on the held state; a body that saves also gets what is known
-// of the state file, which the save may change.
+// Runs a body on the held state; a body that saves or reads the time also
+// gets the call's context.
 template <auto Body, typename... Args>
 Reply run_body(Held& held, Args&&... args) {
-  return with_state(held, [&](AppState& s) {
-    if constexpr (std::is_invocable_v<decltype(Body), AppState&, StateFile&, Args...>) {
-      return to_reply(Body(s, held.file, std::forward<Args>(args)...));
+  return with_call(held, [&](AppState& s, const CommandContext& call) {
+    if constexpr (std::is_invocable_v<decltype(Body), AppState&, const CommandContext&, Args...>) {
+      return to_reply(Body(s, call, std::forward<Args>(args)...));
     } else {
       return to_reply(Body(s, std::forward<Args>(args)...));
     }
@@ -79,8 +79,9 @@ Reply mark_paid_command(Held& held, const CommandArgs& args) {
   if (!mois) return fail(mois.error());
   auto annee = args.i32("annee");
   if (!annee) return fail(annee.error());
-  return with_state(
-      held, [&](AppState& s) { return mark_paid(s, held.file, *locataire_id, *mois, *annee); });
+  return with_call(held, [&](AppState& s, const CommandContext& call) {
+    return mark_paid(s, call, *locataire_id, *mois, *annee);
+  });
 }
 
 // A body that takes its text argument and then the lock itself, after checks
@@ -90,6 +91,12 @@ Reply text_arg_self_locking(Held& held, const CommandArgs& args) {
   auto text = args.text(K.view());
   if (!text) return fail(text.error());
   return to_reply(Body(held, *text));
+}
+
+// The backup reads the held clock itself: its name and its "exported_at" are
+// two readings.
+Reply export_backup_command(Held& held, const CommandArgs&) {
+  return with_state(held, [&](AppState& s) { return to_reply(export_backup(s, held.clock)); });
 }
 
 // A body that reads no state and takes no lock.
@@ -103,7 +110,9 @@ Reply save_sync_command(Held& held, const CommandArgs& args) {
   if (!base_url) return fail(base_url.error());
   auto token = args.text("token");
   if (!token) return fail(token.error());
-  return with_state(held, [&](AppState& s) { return save_sync(s, held.file, *base_url, *token); });
+  return with_call(held, [&](AppState& s, const CommandContext& call) {
+    return save_sync(s, call, *base_url, *token);
+  });
 }
 
 struct Command {
@@ -126,7 +135,7 @@ constexpr auto kCommands = std::to_array<Command>({
     {"save_charge", payload_arg<charge_from_args, save_charge>},
     {"delete_charge", text_arg<"id", delete_charge>},
     {"export_quittance", text_arg<"paiementId", export_quittance>},
-    {"export_backup", no_args<export_backup>},
+    {"export_backup", export_backup_command},
     {"import_backup", text_arg_self_locking<"raw", import_backup>},
     {"open_data_dir", stateless<open_data_dir>},
     {"ping_site", no_args<ping_site>},
