@@ -95,7 +95,7 @@ Result<std::string> export_backup(const AppState& state, const Clock& clock) {
   return path;
 }
 
-Result<json::Value> import_backup(Held& held, const std::string& raw) {
+Result<json::Value> import_backup(Held& held, const std::string& raw, AnswerForm form) {
   auto parsed = json::parse(raw);
   if (!parsed) return fail("JSON backup: " + parsed.error());
   json::Value& top = *parsed;
@@ -104,10 +104,11 @@ Result<json::Value> import_backup(Held& held, const std::string& raw) {
   if (!biens) return fail("biens: " + biens.error());
   if (biens->empty() && !has_biens) return fail("Backup sans biens");
 
-  return with_call(held, [&](AppState& state, const CommandContext& call) -> Result<json::Value> {
-    apply_backup(state, top, std::move(*biens));
-    return save_and_answer(state, call);
-  });
+  return with_call(held, form,
+                   [&](AppState& state, const CommandContext& call) -> Result<json::Value> {
+                     apply_backup(state, top, std::move(*biens));
+                     return save_and_answer(state, call);
+                   });
 }
 
 }  // namespace hv

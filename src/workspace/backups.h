@@ -28,7 +28,7 @@ Result<std::string> export_backup(const AppState& state, const Clock& clock);
 // properties are replaced, each other list and the landlord only when
 // readable, and the state is saved (the save's text on failure, the change
 // staying in memory). The link settings and the chat are never touched. The
-// call's context is made under the lock as the dispatcher makes it.
-Result<json::Value> import_backup(Held& held, const std::string& raw);
+// workspace comes in the given form.
+Result<json::Value> import_backup(Held& held, const std::string& raw, AnswerForm form);
 
 }  // namespace hv

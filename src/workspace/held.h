@@ -42,12 +42,12 @@ auto with_state(Held& held, Body&& body) -> decltype(body(held.state)) {
 }
 
 // Runs body(state, call) as with_state does, the call's context made under
-// the lock: the held file and one reading of the held clock.
+// the lock: the held file, one reading of the held clock and the answer form.
 template <typename Body>
-auto with_call(Held& held, Body&& body)
+auto with_call(Held& held, AnswerForm form, Body&& body)
     -> decltype(body(held.state, std::declval<const CommandContext&>())) {
   return with_state(held, [&](AppState& state) {
-    const CommandContext call{held.file, utc_now(held.clock)};
+    const CommandContext call{held.file, utc_now(held.clock), form};
     return std::forward<Body>(body)(state, call);
   });
 }

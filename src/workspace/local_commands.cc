@@ -45,7 +45,7 @@ void give_id_if_blank(std::string& id) {
 }  // namespace
 
 json::Value answer_workspace(const AppState& state, const CommandContext& call) {
-  return workspace_answer(state, figure_month(call.now));
+  return workspace_answer(state, figure_month(call.now), call.workspace_form);
 }
 
 Result<json::Value> save_and_answer(const AppState& state, const CommandContext& call) {

@@ -18,8 +18,6 @@ namespace hv {
 
 namespace {
 
-thread_local bool answer_workspaces_as_text = false;
-
 // The scalars as the value form has them: a non-finite number is null, which
 // append_double already writes.
 void put(std::string& out, const std::string& text) { json::append_string(out, text); }
@@ -208,17 +206,11 @@ std::string workspace_text(const AppState& state, FigureMonth at) {
   return out;
 }
 
-json::Value workspace_answer(const AppState& state, FigureMonth at) {
-  if (answer_workspaces_as_text) return json::Value(json::CompactText{workspace_text(state, at)});
+json::Value workspace_answer(const AppState& state, FigureMonth at, AnswerForm form) {
+  if (form == AnswerForm::compact_text) {
+    return json::Value(json::CompactText{workspace_text(state, at)});
+  }
   return build_workspace(state, at);
-}
-
-WorkspaceAnswersAsText::WorkspaceAnswersAsText() : outer_(!answer_workspaces_as_text) {
-  answer_workspaces_as_text = true;
-}
-
-WorkspaceAnswersAsText::~WorkspaceAnswersAsText() {
-  if (outer_) answer_workspaces_as_text = false;
 }
 
 }  // namespace hv

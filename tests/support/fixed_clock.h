@@ -19,15 +19,16 @@ Clock fixed_clock(std::time_t now);
 FigureMonth month_at(std::time_t now);
 
 // The context of a command body called straight from a test: a state file
-// with nothing to keep aside, and a moment that the test may move.
+// with nothing to keep aside, a moment that the test may move and the answer
+// form.
 class CallAt {
  public:
-  explicit CallAt(std::time_t now) : context_{file_, utc_time(now)} {}
+  explicit CallAt(std::time_t now, AnswerForm form = AnswerForm::tree)
+      : context_{file_, utc_time(now), form} {}
   CallAt(const CallAt&) = delete;
   CallAt& operator=(const CallAt&) = delete;
 
   operator const CommandContext&() const { return context_; }
-  const UtcTime& now() const { return context_.now; }
   FigureMonth month() const { return figure_month(context_.now); }
   void set(std::time_t now) { context_.now = utc_time(now); }
 

@@ -333,7 +333,7 @@ TEST(backups_test, refused_imports_change_nothing) {
     test::TempHome home;
     Held held;
     held.state = current_state();
-    auto answer = import_backup(held, c.raw);
+    auto answer = import_backup(held, c.raw, AnswerForm::tree);
     ASSERT_FALSE(answer.has_value());
     EXPECT_EQ(answer.error(), c.error);
     EXPECT_EQ(held.state, current_state());
@@ -416,7 +416,7 @@ TEST(backups_test, import_applies_each_readable_part) {
     test::TempHome home;
     Held held;
     held.state = current_state();
-    auto answer = import_backup(held, c.raw);
+    auto answer = import_backup(held, c.raw, AnswerForm::tree);
     ASSERT_TRUE(answer.has_value()) << answer.error();
     AppState expected = current_state();
     c.expect(expected);

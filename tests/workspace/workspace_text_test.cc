@@ -13,6 +13,7 @@
 #include "support/fixed_clock.h"
 #include "support/portfolio_generator.h"
 #include "support/temp_home.h"
+#include "workspace/local_commands.h"
 #include "workspace/workspace.h"
 
 namespace hv {
@@ -141,21 +142,43 @@ TEST(workspace_text_test, writes_odd_values_as_the_value_tree_does) {
   }
 }
 
-TEST(workspace_text_test, answers_the_tree_unless_asked_for_text) {
+TEST(workspace_text_test, answers_the_form_asked_for) {
   const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
   const AppState s = small_state();
-  EXPECT_EQ(workspace_answer(s, at), build_workspace(s, at));
-  {
-    const WorkspaceAnswersAsText outer;
-    {
-      const WorkspaceAnswersAsText inner;
-      EXPECT_TRUE(workspace_answer(s, at).is_compact_text());
-    }
-    const json::Value answer = workspace_answer(s, at);
-    ASSERT_TRUE(answer.is_compact_text());
-    EXPECT_EQ(json::write_compact(answer), tree_text(s, at));
+  EXPECT_EQ(workspace_answer(s, at, AnswerForm::tree), build_workspace(s, at));
+  const json::Value answer = workspace_answer(s, at, AnswerForm::compact_text);
+  ASSERT_TRUE(answer.is_compact_text());
+  EXPECT_EQ(json::write_compact(answer), tree_text(s, at));
+}
+
+// The form belongs to each call: calls of both forms taken in turns on one
+// thread, each while the other's context is alive, each get their own, and
+// so do the shell's and the value callers' calls of one Held.
+TEST(workspace_text_test, calls_of_both_forms_on_one_thread_keep_their_own) {
+  AppState s = small_state();
+  const std::time_t now = test::utc_seconds(2025, 3, 7, 12);
+  const test::CallAt as_text(now, AnswerForm::compact_text);
+  const test::CallAt as_tree(now, AnswerForm::tree);
+  Held held;
+  held.clock = test::fixed_clock(now);
+  held.state = s;
+  const json::Value no_args = json::Object{};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Result<json::Value> text = load_workspace(s, as_text);
+    Result<json::Value> tree = load_workspace(s, as_tree);
+    ASSERT_TRUE(text.has_value() && tree.has_value());
+    EXPECT_TRUE(text->is_compact_text());
+    EXPECT_TRUE(tree->is_object());
+    EXPECT_EQ(json::write_compact(*text), json::write_compact(*tree));
+
+    Result<json::Value> for_reply = answer_call_for_reply(held, "load_workspace", no_args);
+    Result<json::Value> for_value = answer_call(held, "load_workspace", no_args);
+    ASSERT_TRUE(for_reply.has_value() && for_value.has_value());
+    EXPECT_TRUE(for_reply->is_compact_text());
+    EXPECT_TRUE(for_value->is_object());
+    EXPECT_EQ(json::write_compact(*for_reply), json::write_compact(*text));
   }
-  EXPECT_TRUE(workspace_answer(s, at).is_object());
 }
 
 TEST(workspace_text_test, a_shell_reply_has_the_bytes_of_the_value_reply) {
