@@ -114,25 +114,27 @@ Result<json::Value> ask_lorvisse(AppState& state, const CommandContext& call,
   append_turn(state, "user", question);
   cap_history(state.chat);
 
-  const FigureMonth at = figure_month(call.now);
   std::string answer;
+  std::optional<CommandContext> replied;  // set once the site has been asked
   if (is_blank(state.sync.token)) {
-    answer = local_answer(state, at, question);
+    answer = local_answer(state, figure_month(call.now), question);
   } else {
-    json::Value body = chat_request_value(state, at, question);
+    json::Value body = chat_request_value(state, figure_month(call.now), question);
     Result<json::Value> reply = site_request("POST", state.sync, kChatPath, &body);
+    replied.emplace(after_waiting(call));
     if (reply) {
       answer = site_answer(*reply);
     } else {
       state.sync.last_error = reply.error();
-      answer = local_answer(state, at, question);
+      answer = local_answer(state, figure_month(replied->now), question);
     }
   }
+  const CommandContext& at_end = replied ? *replied : call;
   append_turn(state, "lorvisse", answer);
-  if (Status saved = save_state(state, call.file, call.now); !saved) return fail(saved.error());
+  if (Status saved = save_state(state, at_end.file, at_end.now); !saved) return fail(saved.error());
   json::Object result;
   result.set("response", std::move(answer));
-  result.set("workspace", answer_workspace(state, call));
+  result.set("workspace", answer_workspace(state, at_end));
   return json::Value(std::move(result));
 }
 

@@ -59,22 +59,23 @@ Result<json::Value> save_sync(AppState& state, const CommandContext& call,
 
 Result<json::Value> ping_site(AppState& state, const CommandContext& call) {
   Result<json::Value> reply = site_request("GET", state.sync, kPingPath, nullptr);
-  return record_outcome(state, call, std::move(reply), &SyncState::last_ping);
+  return record_outcome(state, after_waiting(call), std::move(reply), &SyncState::last_ping);
 }
 
 Result<json::Value> push_snapshot(AppState& state, const CommandContext& call) {
   json::Value snapshot = snapshot_value(state);
   Result<json::Value> reply = site_request("POST", state.sync, kSnapshotPath, &snapshot);
-  return record_outcome(state, call, std::move(reply), &SyncState::last_sync);
+  return record_outcome(state, after_waiting(call), std::move(reply), &SyncState::last_sync);
 }
 
 Result<json::Value> pull_snapshot(AppState& state, const CommandContext& call) {
   Result<json::Value> reply = site_request("GET", state.sync, kSnapshotPath, nullptr);
   if (!reply) return fail(reply.error());
-  if (says_empty(*reply)) return answer_workspace(state, call);
+  const CommandContext replied = after_waiting(call);
+  if (says_empty(*reply)) return answer_workspace(state, replied);
   merge_snapshot(state, *reply);
-  state.sync.last_sync = now_utc_text(call.now);
-  return save_and_answer(state, call);
+  state.sync.last_sync = now_utc_text(replied.now);
+  return save_and_answer(state, replied);
 }
 
 Result<json::Value> fetch_brief(AppState& state, const CommandContext& call) {

@@ -47,7 +47,7 @@ template <typename Body>
 auto with_call(Held& held, AnswerForm form, Body&& body)
     -> decltype(body(held.state, std::declval<const CommandContext&>())) {
   return with_state(held, [&](AppState& state) {
-    const CommandContext call{held.file, utc_now(held.clock), form};
+    const CommandContext call{held.file, utc_now(held.clock), form, held.clock};
     return std::forward<Body>(body)(state, call);
   });
 }

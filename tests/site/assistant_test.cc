@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "app/dispatcher.h"
 #include "platform/clock.h"
 #include "platform/json_writer.h"
 #include "records/state_file.h"
@@ -201,6 +202,29 @@ TEST(assistant_test, asks_the_site_with_the_question_and_portfolio_alone) {
             R"("portfolio":)" +
                 json::write_compact(local_portfolio(state, call.month())) +
                 R"(,"session_id":"desktop-zelvo"})");
+}
+
+// The site may answer up to its time-out after the question: the workspace
+// that comes back is that of the month when the answer came.
+TEST(assistant_test, the_workspace_after_a_site_answer_is_that_of_the_answer_time) {
+  TempHome home;
+  FakeSiteTrust trust;
+  FakeSite site;
+  site.set_reply(std::string(kChat), fake_reply(200, R"({"response":"ok"})"));
+  Held held;
+  held.state = portfolio();
+  held.state.sync.base_url = site.base_url();
+  held.state.sync.token = "tok-secret";
+  int readings = 0;
+  held.clock = [&readings] {
+    return readings++ == 0 ? test::utc_seconds(2025, 10, 31, 23, 59, 59)
+                           : test::utc_seconds(2025, 11, 1, 0, 0, 1);
+  };
+  json::Object args;
+  args.set("message", "Bonjour");
+  Result<json::Value> result = answer_call(held, "ask_lorvisse", json::Value(std::move(args)));
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(*result->find("workspace")->find("today")->find("month"), json::Value(11));
 }
 
 TEST(assistant_test, reads_only_a_text_under_response) {

@@ -141,6 +141,36 @@ TEST(link_commands_test, ping_records_a_failure_then_a_success) {
   EXPECT_EQ(load_state().sync, state.sync);
 }
 
+// A site reply may come up to the time-out after the call began: what the
+// command records is dated when the reply came.
+TEST(link_commands_test, a_command_that_waited_for_the_site_dates_what_it_records_after_the_reply) {
+  struct Case {
+    const char* command;
+    std::string_view path;
+    std::string SyncState::*stamp;
+  };
+  const Case cases[] = {
+      {"ping_site", kPing, &SyncState::last_ping},
+      {"push_snapshot", kSnapshot, &SyncState::last_sync},
+      {"pull_snapshot", kSnapshot, &SyncState::last_sync},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    TempHome home;
+    FakeSiteTrust trust;
+    FakeSite site;
+    site.set_reply(std::string(c.path), fake_reply(200, "{}"));
+    Held held;
+    held.state = linked_state(site);
+    int readings = 0;
+    held.clock = [&readings] { return readings++ == 0 ? k1030 : k1145; };
+    Result<json::Value> answer = answer_call(held, c.command, json::Value(json::Object{}));
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_EQ(held.state.sync.*c.stamp, "2026-03-15 11:45 UTC");
+    EXPECT_EQ(load_state().sync.*c.stamp, "2026-03-15 11:45 UTC");
+  }
+}
+
 TEST(link_commands_test, ping_without_a_token_stores_the_token_text) {
   TempHome home;
   test::CallAt call(k1030);

@@ -24,15 +24,20 @@ FigureMonth month_at(std::time_t now);
 class CallAt {
  public:
   explicit CallAt(std::time_t now, AnswerForm form = AnswerForm::tree)
-      : context_{file_, utc_time(now), form} {}
+      : now_(now), clock_([this] { return now_; }), context_{file_, utc_time(now), form, clock_} {}
   CallAt(const CallAt&) = delete;
   CallAt& operator=(const CallAt&) = delete;
 
   operator const CommandContext&() const { return context_; }
   FigureMonth month() const { return figure_month(context_.now); }
-  void set(std::time_t now) { context_.now = utc_time(now); }
+  void set(std::time_t now) {
+    now_ = now;
+    context_.now = utc_time(now);
+  }
 
  private:
+  std::time_t now_;
+  Clock clock_;  // tells now_, for a body that reads the time again
   StateFile file_;
   CommandContext context_;
 };
