@@ -19,10 +19,12 @@ void BM_mark_paid_whole(benchmark::State& state) {
   hv::AppState portfolio = hv::test::make_portfolio(static_cast<int>(state.range(0)));
   const std::string tenant = portfolio.locataires.front().id;
   hv::StateFile file;
+  const hv::Clock clock = hv::system_clock();
+  const hv::CommandContext call{file, hv::utc_now(clock), hv::AnswerForm::tree, clock};
   std::uint32_t month = 1;
   for (auto _ : state) {
     // A new month each time, so that the payment list grows as it does in use.
-    auto reply = hv::mark_paid(portfolio, file, tenant, month, 2100 + static_cast<int>(month / 12));
+    auto reply = hv::mark_paid(portfolio, call, tenant, month, 2100 + static_cast<int>(month / 12));
     if (!reply) {
       state.SkipWithError(reply.error().c_str());
       return;

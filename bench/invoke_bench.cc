@@ -45,7 +45,7 @@ void BM_invoke_load_workspace(benchmark::State& state) {
   hv::Held held;
   held.state = hv::test::make_portfolio(static_cast<int>(state.range(0)));
   // Inside the generated payments' last year, so that the calendar is full.
-  hv::set_clock_for_tests([] { return static_cast<std::time_t>(1730000000); });  // 2024-10-27
+  held.clock = [] { return static_cast<std::time_t>(1730000000); };  // 2024-10-27
   size_t bytes = hv::harness::serve_invoke(held, kLoadWorkspace).body.size();
   for (auto _ : state) {
     hv::harness::HttpAnswer answer = hv::harness::serve_invoke(held, kLoadWorkspace);
@@ -53,7 +53,6 @@ void BM_invoke_load_workspace(benchmark::State& state) {
     bytes = answer.body.size();
     benchmark::DoNotOptimize(answer.body.data());
   }
-  hv::set_clock_for_tests({});
   set_reply_counters(state, held.state, bytes);
 }
 

@@ -13,22 +13,18 @@
 
 namespace {
 
-// A fixed "now" inside the generated payments' last year, so that the
-// calendar and the unpaid rents have real work at every run.
-void fix_clock() {
-  hv::set_clock_for_tests([] { return static_cast<std::time_t>(1730000000); });  // 2024-10-27
-}
+// A month inside the generated payments' last year, so that the calendar and
+// the unpaid rents have real work at every run.
+const hv::FigureMonth kAt = hv::figure_month(hv::utc_time(1730000000));  // 2024-10-27
 
 void BM_build_workspace_and_write(benchmark::State& state) {
   const hv::AppState portfolio = hv::test::make_portfolio(static_cast<int>(state.range(0)));
-  fix_clock();
   size_t bytes = 0;
   for (auto _ : state) {
-    std::string text = hv::json::write_compact(hv::build_workspace(portfolio));
+    std::string text = hv::json::write_compact(hv::build_workspace(portfolio, kAt));
     bytes = text.size();
     benchmark::DoNotOptimize(text.data());
   }
-  hv::set_clock_for_tests({});
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
   state.counters["reply_bytes"] = static_cast<double>(bytes);
   state.counters["records"] =
@@ -38,40 +34,34 @@ void BM_build_workspace_and_write(benchmark::State& state) {
 
 void BM_build_workspace_only(benchmark::State& state) {
   const hv::AppState portfolio = hv::test::make_portfolio(static_cast<int>(state.range(0)));
-  fix_clock();
   for (auto _ : state) {
-    hv::json::Value ws = hv::build_workspace(portfolio);
+    hv::json::Value ws = hv::build_workspace(portfolio, kAt);
     benchmark::DoNotOptimize(&ws);
   }
-  hv::set_clock_for_tests({});
 }
 
 // The same reply written into a buffer sized beforehand: shows what the
 // growth of the output text costs in write_compact.
 void BM_build_workspace_and_write_presized(benchmark::State& state) {
   const hv::AppState portfolio = hv::test::make_portfolio(static_cast<int>(state.range(0)));
-  fix_clock();
-  const size_t size = hv::json::write_compact(hv::build_workspace(portfolio)).size();
+  const size_t size = hv::json::write_compact(hv::build_workspace(portfolio, kAt)).size();
   for (auto _ : state) {
     std::string text;
     text.reserve(size);
-    hv::json::append_compact(text, hv::build_workspace(portfolio));
+    hv::json::append_compact(text, hv::build_workspace(portfolio, kAt));
     benchmark::DoNotOptimize(text.data());
   }
-  hv::set_clock_for_tests({});
 }
 
 // The same text written straight from the records, as the shells' replies are.
 void BM_workspace_text(benchmark::State& state) {
   const hv::AppState portfolio = hv::test::make_portfolio(static_cast<int>(state.range(0)));
-  fix_clock();
   size_t bytes = 0;
   for (auto _ : state) {
-    std::string text = hv::workspace_text(portfolio);
+    std::string text = hv::workspace_text(portfolio, kAt);
     bytes = text.size();
     benchmark::DoNotOptimize(text.data());
   }
-  hv::set_clock_for_tests({});
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "app/command_args.h"
 #include "platform/json_reader.h"
 #include "platform/memory_tuning.h"
 #include "records/state_file.h"
@@ -13,10 +14,8 @@
 #include "site/assistant.h"
 #include "site/link_commands.h"
 #include "workspace/backups.h"
-#include "app/command_args.h"
 #include "workspace/local_commands.h"
 #include "workspace/receipts.h"
-#include "workspace/workspace_text.h"
 
 namespace hv {
 
@@ -40,13 +39,13 @@ Reply to_reply(Result<std::string> r) {
 }
 Reply to_reply(Reply r) { return r; }
 
-// Runs a body on the held state; a body that saves also gets what is known
-// of the state file, which the save may change.
+// Runs a body on the held state; a body that saves, reads the time or
+// answers the workspace also gets the call's context.
 template <auto Body, typename... Args>
-Reply run_body(Held& held, Args&&... args) {
-  return with_state(held, [&](AppState& s) {
-    if constexpr (std::is_invocable_v<decltype(Body), AppState&, StateFile&, Args...>) {
-      return to_reply(Body(s, held.file, std::forward<Args>(args)...));
+Reply run_body(Held& held, AnswerForm form, Args&&... args) {
+  return with_call(held, form, [&](AppState& s, const CommandContext& call) {
+    if constexpr (std::is_invocable_v<decltype(Body), AppState&, const CommandContext&, Args...>) {
+      return to_reply(Body(s, call, std::forward<Args>(args)...));
     } else {
       return to_reply(Body(s, std::forward<Args>(args)...));
     }
@@ -54,61 +53,70 @@ Reply run_body(Held& held, Args&&... args) {
 }
 
 template <auto Body>
-Reply no_args(Held& held, const CommandArgs&) {
-  return run_body<Body>(held);
+Reply no_args(Held& held, const CommandArgs&, AnswerForm form) {
+  return run_body<Body>(held, form);
 }
 
 template <Key K, auto Body>
-Reply text_arg(Held& held, const CommandArgs& args) {
+Reply text_arg(Held& held, const CommandArgs& args, AnswerForm form) {
   auto text = args.text(K.view());
   if (!text) return fail(text.error());
-  return run_body<Body>(held, *text);
+  return run_body<Body>(held, form, *text);
 }
 
 template <auto Reader, auto Body>
-Reply payload_arg(Held& held, const CommandArgs& args) {
+Reply payload_arg(Held& held, const CommandArgs& args, AnswerForm form) {
   auto record = args.record("payload", Reader);
   if (!record) return fail(record.error());
-  return run_body<Body>(held, std::move(*record));
+  return run_body<Body>(held, form, std::move(*record));
 }
 
-Reply mark_paid_command(Held& held, const CommandArgs& args) {
+Reply mark_paid_command(Held& held, const CommandArgs& args, AnswerForm form) {
   auto locataire_id = args.text("locataireId");
   if (!locataire_id) return fail(locataire_id.error());
   auto mois = args.u32("mois");
   if (!mois) return fail(mois.error());
   auto annee = args.i32("annee");
   if (!annee) return fail(annee.error());
-  return with_state(
-      held, [&](AppState& s) { return mark_paid(s, held.file, *locataire_id, *mois, *annee); });
+  return with_call(held, form, [&](AppState& s, const CommandContext& call) {
+    return mark_paid(s, call, *locataire_id, *mois, *annee);
+  });
 }
 
 // A body that takes its text argument and then the lock itself, after checks
 // of its own that must answer even while the lock is poisoned.
 template <Key K, auto Body>
-Reply text_arg_self_locking(Held& held, const CommandArgs& args) {
+Reply text_arg_self_locking(Held& held, const CommandArgs& args, AnswerForm form) {
   auto text = args.text(K.view());
   if (!text) return fail(text.error());
-  return to_reply(Body(held, *text));
+  return to_reply(Body(held, *text, form));
+}
+
+// The backup reads the held clock itself: its name and its "exported_at" are
+// two readings.
+Reply export_backup_command(Held& held, const CommandArgs&, AnswerForm) {
+  return with_state(held, [&](AppState& s) { return to_reply(export_backup(s, held.clock)); });
 }
 
 // A body that reads no state and takes no lock.
 template <auto Body>
-Reply stateless(Held&, const CommandArgs&) {
+Reply stateless(Held&, const CommandArgs&, AnswerForm) {
   return to_reply(Body());
 }
 
-Reply save_sync_command(Held& held, const CommandArgs& args) {
+Reply save_sync_command(Held& held, const CommandArgs& args, AnswerForm form) {
   auto base_url = args.text("baseUrl");
   if (!base_url) return fail(base_url.error());
   auto token = args.text("token");
   if (!token) return fail(token.error());
-  return with_state(held, [&](AppState& s) { return save_sync(s, held.file, *base_url, *token); });
+  return with_call(held, form, [&](AppState& s, const CommandContext& call) {
+    return save_sync(s, call, *base_url, *token);
+  });
 }
 
 struct Command {
   std::string_view name;
-  Reply (*run)(Held&, const CommandArgs&);
+  Reply (*run)(Held&, const CommandArgs&, AnswerForm);
 };
 
 // The commands, in the order of registration (matching ignores the order).
@@ -126,7 +134,7 @@ constexpr auto kCommands = std::to_array<Command>({
     {"save_charge", payload_arg<charge_from_args, save_charge>},
     {"delete_charge", text_arg<"id", delete_charge>},
     {"export_quittance", text_arg<"paiementId", export_quittance>},
-    {"export_backup", no_args<export_backup>},
+    {"export_backup", export_backup_command},
     {"import_backup", text_arg_self_locking<"raw", import_backup>},
     {"open_data_dir", stateless<open_data_dir>},
     {"ping_site", no_args<ping_site>},
@@ -148,9 +156,9 @@ std::unique_ptr<Held> start_up() {
 }
 
 std::optional<Result<json::Value>> invoke_handler(Held& held, std::string_view name,
-                                                  const json::Value& args) {
+                                                  const json::Value& args, AnswerForm form) {
   for (const Command& command : kCommands) {
-    if (command.name == name) return command.run(held, CommandArgs(command.name, args));
+    if (command.name == name) return command.run(held, CommandArgs(command.name, args), form);
   }
   return std::nullopt;
 }
@@ -182,9 +190,12 @@ json::Value reply_envelope(Result<json::Value> answer) {
   return envelope;
 }
 
-Result<json::Value> answer_call(Held& held, std::string_view name, const json::Value& args) {
+namespace {
+
+Result<json::Value> answer_call_in(Held& held, std::string_view name, const json::Value& args,
+                                   AnswerForm form) {
   try {
-    if (auto answer = invoke_handler(held, name, args)) return std::move(*answer);
+    if (auto answer = invoke_handler(held, name, args, form)) return std::move(*answer);
     return fail("Command " + std::string(name) + " not found");
   } catch (const std::exception& e) {
     // The lock frame has set the failure mark; the program goes on running
@@ -195,10 +206,15 @@ Result<json::Value> answer_call(Held& held, std::string_view name, const json::V
   }
 }
 
+}  // namespace
+
+Result<json::Value> answer_call(Held& held, std::string_view name, const json::Value& args) {
+  return answer_call_in(held, name, args, AnswerForm::tree);
+}
+
 Result<json::Value> answer_call_for_reply(Held& held, std::string_view name,
                                           const json::Value& args) {
-  const WorkspaceAnswersAsText as_text;
-  return answer_call(held, name, args);
+  return answer_call_in(held, name, args, AnswerForm::compact_text);
 }
 
 }  // namespace hv

@@ -15,10 +15,12 @@ namespace hv {
 std::unique_ptr<Held> start_up();
 
 // Runs one call of the page: nullopt when name is none of the 21 commands;
-// otherwise the result (a text result as a JSON string) or the rejection
-// text. Arguments are read before the lock is taken.
+// otherwise the result (a text result as a JSON string, a workspace in the
+// given form) or the rejection text. Arguments are read before the lock is
+// taken.
 std::optional<Result<json::Value>> invoke_handler(Held& held, std::string_view name,
-                                                  const json::Value& args);
+                                                  const json::Value& args,
+                                                  AnswerForm form = AnswerForm::tree);
 
 // One call as a shell receives it from the page.
 struct CallMessage {
@@ -39,7 +41,7 @@ Result<json::Value> answer_call(Held& held, std::string_view name, const json::V
 
 // answer_call for a shell that writes the answer compact into its reply: a
 // workspace in the answer comes as its compact text (json::CompactText), the
-// same bytes once written.
+// same bytes once written. Only this call's answer takes that form.
 Result<json::Value> answer_call_for_reply(Held& held, std::string_view name,
                                           const json::Value& args);
 

@@ -1,24 +1,18 @@
 #include "platform/clock.h"
 
-#include <utility>
-
 namespace hv {
 
-namespace {
-
-std::function<std::time_t()>& test_clock() {
-  static std::function<std::time_t()> clock;
-  return clock;
+Clock system_clock() {
+  return [] { return std::time(nullptr); };
 }
 
-}  // namespace
-
-UtcTime utc_now() {
-  std::time_t now = test_clock() ? test_clock()() : std::time(nullptr);
+UtcTime utc_time(std::time_t seconds) {
   std::tm tm{};
-  gmtime_r(&now, &tm);
+  gmtime_r(&seconds, &tm);
   return UtcTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
+
+UtcTime utc_now(const Clock& clock) { return utc_time(clock()); }
 
 std::string format_utc(const UtcTime& t, const char* format) {
   std::tm tm{};
@@ -32,7 +26,5 @@ std::string format_utc(const UtcTime& t, const char* format) {
   size_t n = std::strftime(buf, sizeof buf, format, &tm);
   return std::string(buf, n);
 }
-
-void set_clock_for_tests(std::function<std::time_t()> clock) { test_clock() = std::move(clock); }
 
 }  // namespace hv

@@ -16,14 +16,20 @@ struct UtcTime {
   int second = 0;
 };
 
-// Reads the clock (the system's, or the one set for tests) as UTC.
-UtcTime utc_now();
+// A source of the current time in seconds since the epoch: the system's, or
+// any other that a caller hands down (a test's fixed or moving time).
+using Clock = std::function<std::time_t()>;
+
+// Returns the system's clock.
+Clock system_clock();
+
+// Converts seconds since the epoch to the UTC calendar.
+UtcTime utc_time(std::time_t seconds);
+
+// Reads a clock as UTC.
+UtcTime utc_now(const Clock& clock);
 
 // Formats a UTC moment with strftime directives ("%Y-%m-%d %H:%M UTC").
 std::string format_utc(const UtcTime& t, const char* format);
-
-// Replaces the clock with one that returns the given seconds since the epoch;
-// an empty function restores the system clock. For tests only.
-void set_clock_for_tests(std::function<std::time_t()> clock);
 
 }  // namespace hv

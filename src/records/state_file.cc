@@ -47,13 +47,13 @@ SyncState stored_sync(const SyncState& sync, std::string protected_token) {
 // Keeps the "state.json" that failed to load under a free name beside it,
 // before the first save replaces it. A name already taken is never reused.
 Status keep_unreadable_state(const std::string& dir, const std::string& final_path,
-                             std::optional<std::string>& pending) {
+                             std::optional<std::string>& pending, const UtcTime& now) {
   if (!pending || *pending != final_path) return {};
   if (!fs::exists(final_path)) {
     pending.reset();
     return {};
   }
-  std::string stamp = format_utc(utc_now(), "%Y%m%d-%H%M%S");
+  std::string stamp = format_utc(now, "%Y%m%d-%H%M%S");
   std::string base = fs::join_path(dir, unreadable_prefix + stamp);
   for (int n = 0; n < 1000; ++n) {
     std::string name = n == 0 ? base : base + "-" + std::to_string(n);
@@ -91,12 +91,13 @@ LoadedState load_state_file() {
 
 AppState load_state() { return load_state_file().state; }
 
+// Nothing to keep aside: the moment, which only names a kept copy, goes unused.
 Status save_state(const AppState& state) {
   StateFile nothing_to_keep;
-  return save_state(state, nothing_to_keep);
+  return save_state(state, nothing_to_keep, UtcTime{});
 }
 
-Status save_state(const AppState& state, StateFile& file) {
+Status save_state(const AppState& state, StateFile& file, const UtcTime& now) {
   const std::string dir = data_dir();
   if (Status made = fs::create_dirs(dir, fs::private_dir_mode); !made) {
     return fail("Dossier local: " + made.error());
@@ -107,7 +108,9 @@ Status save_state(const AppState& state, StateFile& file) {
       app_state_to_file_text(state, stored_sync(state.sync, std::move(*token)));
   const std::string final_path = fs::join_path(dir, state_file_name);
   const fs::Replacement replacement{fs::join_path(dir, temp_file_name), final_path};
-  auto keep_unreadable = [&] { return keep_unreadable_state(dir, final_path, file.keep_aside); };
+  auto keep_unreadable = [&] {
+    return keep_unreadable_state(dir, final_path, file.keep_aside, now);
+  };
   if (std::optional<fs::ReplaceFailure> failed =
           fs::replace_file(replacement, text, keep_unreadable)) {
     const char* prefix = failed->step == fs::ReplaceStep::write ? "Écriture: " : "Rename: ";

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/result.h"
 #include "records/records.h"
 
@@ -39,10 +40,11 @@ AppState load_state();
 // Writes the whole state to "state.json" through "state.json.tmp" (flushed to
 // the disk before the rename), the token in protected form, in a private data
 // folder. When file names a "state.json" to keep aside, the save first keeps
-// it as "state.json.unreadable-<UTC time>" and clears the name. Fails with "Dossier local: ",
-// "Écriture: " or "Rename: " followed by the system's error text;
-// "state.json" is then untouched. Never changes the state.
-Status save_state(const AppState& state, StateFile& file);
+// it as "state.json.unreadable-<UTC time>", the time being now, and clears the
+// name. Fails with "Dossier local: ", "Écriture: " or "Rename: " followed by
+// the system's error text; "state.json" is then untouched. Never changes the
+// state.
+Status save_state(const AppState& state, StateFile& file, const UtcTime& now);
 
 // Saves with no file to keep aside.
 Status save_state(const AppState& state);

@@ -8,8 +8,8 @@
 #include "records/state_file.h"
 #include "site/site_client.h"
 #include "workspace/figure_index.h"
+#include "workspace/local_commands.h"
 #include "workspace/workspace.h"
-#include "workspace/workspace_text.h"
 
 namespace hv {
 namespace {
@@ -65,8 +65,8 @@ std::string vacancy_answer(const AppState& state) {
          "mandat Hoguet.";
 }
 
-std::string unpaid_answer(const AppState& state) {
-  std::vector<UnpaidRent> rents = unpaid_this_month(state);
+std::string unpaid_answer(const AppState& state, FigureMonth at) {
+  std::vector<UnpaidRent> rents = unpaid_this_month(state, at);
   if (rents.empty()) return all_rents_entered_answer();
   return "Loyers non saisis ce mois : " + join(unpaid_answer_items(rents), " · ") +
          ". Un clic « Encaisser » sur le portefeuille les marque payés, puis quittance HTML "
@@ -75,13 +75,13 @@ std::string unpaid_answer(const AppState& state) {
 
 // The reading, then one line per property from the same figures: one pass
 // over the lists, however many properties there are.
-std::string portfolio_answer(const AppState& state) {
-  const FiguresNow now = figures_now(state);
-  std::string out = portfolio_reading_from(state, now.figures);
+std::string portfolio_answer(const AppState& state, FigureMonth at) {
+  const FiguresAt computed = figures_at(state, at);
+  std::string out = portfolio_reading_from(state, computed.figures);
   for (size_t i = 0; i < state.biens.size(); ++i) {
     const Bien& bien = state.biens[i];
-    out += "\n- " + bien.nom + " : " + format_amount(now.figures.cashflows[i], 0) + " €/mois";
-    if (std::optional<double> yield = indexed_rendement(now.index, bien.id)) {
+    out += "\n- " + bien.nom + " : " + format_amount(computed.figures.cashflows[i], 0) + " €/mois";
+    if (std::optional<double> yield = indexed_rendement(computed.index, bien.id)) {
       out += " · brut " + format_amount(*yield, 1) + " %";
     }
   }
@@ -107,47 +107,51 @@ void cap_history(std::vector<ChatTurn>& chat) {
 
 }  // namespace
 
-Result<json::Value> ask_lorvisse(AppState& state, StateFile& file, const std::string& message) {
+Result<json::Value> ask_lorvisse(AppState& state, const CommandContext& call,
+                                 const std::string& message) {
   std::string question(trim_white_space(message));
   if (question.empty()) return fail(std::string(kEmptyMessage));
   append_turn(state, "user", question);
   cap_history(state.chat);
 
   std::string answer;
+  std::optional<CommandContext> replied;  // set once the site has been asked
   if (is_blank(state.sync.token)) {
-    answer = local_answer(state, question);
+    answer = local_answer(state, figure_month(call.now), question);
   } else {
-    json::Value body = chat_request_value(state, question);
+    json::Value body = chat_request_value(state, figure_month(call.now), question);
     Result<json::Value> reply = site_request("POST", state.sync, kChatPath, &body);
+    replied.emplace(after_waiting(call));
     if (reply) {
       answer = site_answer(*reply);
     } else {
       state.sync.last_error = reply.error();
-      answer = local_answer(state, question);
+      answer = local_answer(state, figure_month(replied->now), question);
     }
   }
+  const CommandContext& at_end = replied ? *replied : call;
   append_turn(state, "lorvisse", answer);
-  if (Status saved = save_state(state, file); !saved) return fail(saved.error());
+  if (Status saved = save_state(state, at_end.file, at_end.now); !saved) return fail(saved.error());
   json::Object result;
   result.set("response", std::move(answer));
-  result.set("workspace", workspace_answer(state));
+  result.set("workspace", answer_workspace(state, at_end));
   return json::Value(std::move(result));
 }
 
-std::string local_answer(const AppState& state, std::string_view trimmed_message) {
+std::string local_answer(const AppState& state, FigureMonth at, std::string_view trimmed_message) {
   switch (topic_of(trimmed_message)) {
     case Topic::identity:
       return std::string(kIdentityAnswer);
     case Topic::vacancy:
       return vacancy_answer(state);
     case Topic::unpaid:
-      return unpaid_answer(state);
+      return unpaid_answer(state, at);
     case Topic::portfolio:
-      return portfolio_answer(state);
+      return portfolio_answer(state, at);
     case Topic::reading:
       break;
   }
-  return portfolio_reading(state);
+  return portfolio_reading(state, at);
 }
 
 std::string all_rents_entered_answer() {
@@ -165,14 +169,15 @@ std::vector<std::string> unpaid_answer_items(const std::vector<UnpaidRent>& rent
   return items;
 }
 
-json::Value chat_request_value(const AppState& state, std::string_view trimmed_message) {
+json::Value chat_request_value(const AppState& state, FigureMonth at,
+                               std::string_view trimmed_message) {
   json::Object context;
   context.set("title", "Halvemont Desktop");
   context.set("url", "/desktop");
   json::Object request;
   request.set("context", std::move(context));
   request.set("message", std::string(trimmed_message));
-  request.set("portfolio", local_portfolio(state));
+  request.set("portfolio", local_portfolio(state, at));
   request.set("session_id", "desktop-zelvo");
   return request;
 }

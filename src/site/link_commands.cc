@@ -4,15 +4,14 @@
 #include <utility>
 
 #include "platform/unicode.h"
-#include "workspace/portfolio_parts.h"
 #include "records/state_file.h"
 #include "records/value_reader.h"
 #include "site/site_client.h"
 #include "workspace/figure_index.h"
 #include "workspace/figures.h"
 #include "workspace/local_commands.h"
+#include "workspace/portfolio_parts.h"
 #include "workspace/workspace.h"
-#include "workspace/workspace_text.h"
 
 namespace hv {
 namespace {
@@ -23,15 +22,16 @@ constexpr std::string_view kCockpitPath = "/api/desktop/zelvo/lorvisse/cockpit";
 
 // The common ending of ping and push: record the outcome in the link status,
 // save, and answer with the outcome unless the save failed.
-Result<json::Value> record_outcome(AppState& state, StateFile& file, Result<json::Value> outcome,
+Result<json::Value> record_outcome(AppState& state, const CommandContext& call,
+                                   Result<json::Value> outcome,
                                    std::string SyncState::*success_time) {
   if (outcome) {
-    state.sync.*success_time = now_utc_text();
+    state.sync.*success_time = now_utc_text(call.now);
     state.sync.last_error.clear();
   } else {
     state.sync.last_error = outcome.error();
   }
-  if (Status saved = save_state(state, file); !saved) return fail(saved.error());
+  if (Status saved = save_state(state, call.file, call.now); !saved) return fail(saved.error());
   return outcome;
 }
 
@@ -49,50 +49,51 @@ bool says_empty(const json::Value& reply) {
 
 }  // namespace
 
-Result<json::Value> save_sync(AppState& state, StateFile& file, const std::string& base_url,
-                              const std::string& token) {
+Result<json::Value> save_sync(AppState& state, const CommandContext& call,
+                              const std::string& base_url, const std::string& token) {
   state.sync.base_url = std::string(trim_white_space(base_url));
   std::string_view trimmed_token = trim_white_space(token);
   if (!trimmed_token.empty()) state.sync.token = std::string(trimmed_token);
-  return save_and_answer(state, file);
+  return save_and_answer(state, call);
 }
 
-Result<json::Value> ping_site(AppState& state, StateFile& file) {
+Result<json::Value> ping_site(AppState& state, const CommandContext& call) {
   Result<json::Value> reply = site_request("GET", state.sync, kPingPath, nullptr);
-  return record_outcome(state, file, std::move(reply), &SyncState::last_ping);
+  return record_outcome(state, after_waiting(call), std::move(reply), &SyncState::last_ping);
 }
 
-Result<json::Value> push_snapshot(AppState& state, StateFile& file) {
+Result<json::Value> push_snapshot(AppState& state, const CommandContext& call) {
   json::Value snapshot = snapshot_value(state);
   Result<json::Value> reply = site_request("POST", state.sync, kSnapshotPath, &snapshot);
-  return record_outcome(state, file, std::move(reply), &SyncState::last_sync);
+  return record_outcome(state, after_waiting(call), std::move(reply), &SyncState::last_sync);
 }
 
-Result<json::Value> pull_snapshot(AppState& state, StateFile& file) {
+Result<json::Value> pull_snapshot(AppState& state, const CommandContext& call) {
   Result<json::Value> reply = site_request("GET", state.sync, kSnapshotPath, nullptr);
   if (!reply) return fail(reply.error());
-  if (says_empty(*reply)) return workspace_answer(state);
+  const CommandContext replied = after_waiting(call);
+  if (says_empty(*reply)) return answer_workspace(state, replied);
   merge_snapshot(state, *reply);
-  state.sync.last_sync = now_utc_text();
-  return save_and_answer(state, file);
+  state.sync.last_sync = now_utc_text(replied.now);
+  return save_and_answer(state, replied);
 }
 
-Result<json::Value> fetch_brief(AppState& state) {
+Result<json::Value> fetch_brief(AppState& state, const CommandContext& call) {
   Result<json::Value> reply = site_request("GET", state.sync, kCockpitPath, nullptr);
   if (reply) return std::move(reply).value();
-  return offline_brief(state);
+  return offline_brief(state, figure_month(call.now));
 }
 
 json::Value snapshot_value(const AppState& state) { return portfolio_records_object(state); }
 
-json::Value offline_brief(const AppState& state) {
-  // One reading of the clock for both parts, so that they speak of one month.
-  const FiguresNow now = figures_now(state);
+json::Value offline_brief(const AppState& state, FigureMonth at) {
+  // One computation of the figures for both parts.
+  const FiguresAt computed = figures_at(state, at);
   json::Object brief;
-  brief.set("next_action", now.figures.next_action);
+  brief.set("next_action", computed.figures.next_action);
   brief.set("offline", true);
   brief.set("success", true);
-  brief.set("summary", portfolio_reading_from(state, now.figures));
+  brief.set("summary", portfolio_reading_from(state, computed.figures));
   return brief;
 }
 

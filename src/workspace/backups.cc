@@ -10,11 +10,11 @@
 #include "platform/fs.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
-#include "workspace/portfolio_parts.h"
 #include "records/state_file.h"
 #include "records/value_reader.h"
 #include "workspace/figures.h"
 #include "workspace/local_commands.h"
+#include "workspace/portfolio_parts.h"
 #include "workspace/workspace.h"
 
 namespace hv {
@@ -75,14 +75,14 @@ json::Value backup_value(const AppState& state, std::string exported_at) {
   return backup;
 }
 
-Result<std::string> export_backup(const AppState& state) {
+Result<std::string> export_backup(const AppState& state, const Clock& clock) {
   std::string folder = fs::join_path(data_dir(), "backups");
   if (Status made = fs::create_dirs(folder); !made) return fail("backups: " + made.error());
   remove_stale_temps(folder);
   std::string name =
-      std::string(kNamePrefix) + format_utc(utc_now(), kNameStamp) + std::string(kNameSuffix);
+      std::string(kNamePrefix) + format_utc(utc_now(clock), kNameStamp) + std::string(kNameSuffix);
   std::string path = fs::join_path(folder, name);
-  std::string text = json::write_pretty(backup_value(state, now_utc_text()));
+  std::string text = json::write_pretty(backup_value(state, now_utc_text(utc_now(clock))));
   // Through a temporary file: a second export in the same minute replaces
   // the first only once it is whole, so a failed one never truncates it.
   std::string temporary = path + std::string(kTempSuffix);
@@ -95,7 +95,7 @@ Result<std::string> export_backup(const AppState& state) {
   return path;
 }
 
-Result<json::Value> import_backup(Held& held, const std::string& raw) {
+Result<json::Value> import_backup(Held& held, const std::string& raw, AnswerForm form) {
   auto parsed = json::parse(raw);
   if (!parsed) return fail("JSON backup: " + parsed.error());
   json::Value& top = *parsed;
@@ -104,10 +104,11 @@ Result<json::Value> import_backup(Held& held, const std::string& raw) {
   if (!biens) return fail("biens: " + biens.error());
   if (biens->empty() && !has_biens) return fail("Backup sans biens");
 
-  return with_state(held, [&](AppState& state) -> Result<json::Value> {
-    apply_backup(state, top, std::move(*biens));
-    return save_and_answer(state, held.file);
-  });
+  return with_call(held, form,
+                   [&](AppState& state, const CommandContext& call) -> Result<json::Value> {
+                     apply_backup(state, top, std::move(*biens));
+                     return save_and_answer(state, call);
+                   });
 }
 
 }  // namespace hv

@@ -142,11 +142,11 @@ PortfolioFigures compute_portfolio_figures(const AppState& state, const FigureIn
   return figures;
 }
 
-FiguresNow figures_now(const AppState& state) {
-  FiguresNow now{current_figure_month(), {}, {}};
-  now.index = build_figure_index(state, now.at.year);
-  now.figures = compute_portfolio_figures(state, now.index, now.at);
-  return now;
+FiguresAt figures_at(const AppState& state, FigureMonth at) {
+  FiguresAt figures{at, {}, {}};
+  figures.index = build_figure_index(state, at.year);
+  figures.figures = compute_portfolio_figures(state, figures.index, at);
+  return figures;
 }
 
 }  // namespace hv

@@ -72,17 +72,17 @@ struct PortfolioFigures {
 PortfolioFigures compute_portfolio_figures(const AppState& state, const FigureIndex& index,
                                            FigureMonth at);
 
-// The figures of one state at one reading of the clock: the month, the index
-// built for its year and the shared figures. Like the index, it views the
-// state's texts and must not outlive it.
-struct FiguresNow {
+// The figures of one state in one month: the month, the index built for its
+// year and the shared figures. Like the index, it views the state's texts and
+// must not outlive it.
+struct FiguresAt {
   FigureMonth at;
   FigureIndex index;
   PortfolioFigures figures;
 };
 
-// Reads the clock once and computes every figure of the state for that month,
-// so that the parts of one reply never speak of two months.
-FiguresNow figures_now(const AppState& state);
+// Computes every figure of the state for one month, so that the parts of one
+// reply built from them never speak of two months.
+FiguresAt figures_at(const AppState& state, FigureMonth at);
 
 }  // namespace hv

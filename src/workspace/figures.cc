@@ -49,12 +49,11 @@ json::Value figure_to_value(double d) {
   return json::Value(d);
 }
 
-FigureMonth current_figure_month() {
-  const UtcTime now = utc_now();
+FigureMonth figure_month(const UtcTime& now) {
   return FigureMonth{static_cast<std::uint32_t>(now.month), now.year};
 }
 
-std::string now_utc_text() { return format_utc(utc_now(), "%Y-%m-%d %H:%M UTC"); }
+std::string now_utc_text(const UtcTime& now) { return format_utc(now, "%Y-%m-%d %H:%M UTC"); }
 
 std::string french_month_name(std::uint32_t month) {
   if (month > 12) return "mois";
@@ -88,8 +87,7 @@ std::optional<double> rendement_brut_bien(const AppState& state, std::string_vie
   return indexed_rendement(index_without_payments(state), bien_id);
 }
 
-std::vector<UnpaidRent> unpaid_this_month(const AppState& state) {
-  const FigureMonth at = current_figure_month();
+std::vector<UnpaidRent> unpaid_this_month(const AppState& state, FigureMonth at) {
   return indexed_unpaid(state, build_figure_index(state, at.year), at.month);
 }
 
@@ -97,14 +95,16 @@ std::vector<std::string> vacant_bien_names(const AppState& state) {
   return indexed_vacant_names(state, index_without_payments(state));
 }
 
-std::string next_action(const AppState& state) { return figures_now(state).figures.next_action; }
-
-std::string portfolio_reading(const AppState& state) {
-  return portfolio_reading_from(state, figures_now(state).figures);
+std::string next_action(const AppState& state, FigureMonth at) {
+  return figures_at(state, at).figures.next_action;
 }
 
-json::Value local_portfolio(const AppState& state) {
-  return local_portfolio_from(state, figures_now(state).figures);
+std::string portfolio_reading(const AppState& state, FigureMonth at) {
+  return portfolio_reading_from(state, figures_at(state, at).figures);
+}
+
+json::Value local_portfolio(const AppState& state, FigureMonth at) {
+  return local_portfolio_from(state, figures_at(state, at).figures);
 }
 
 std::string resume_line(const AppState& state, const Bien& bien) {

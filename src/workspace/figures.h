@@ -6,12 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/json.h"
 #include "records/records.h"
 
 namespace hv {
 
-// A rent of the current UTC month not yet received.
+// A rent of the figures' month not yet received.
 struct UnpaidRent {
   std::string locataire_id;
   std::string nom;
@@ -31,14 +32,14 @@ struct FigureMonth {
 // The figures of one state computed together (see workspace/figure_index.h).
 struct PortfolioFigures;
 
-// Reads the UTC clock once and gives its month and year.
-FigureMonth current_figure_month();
+// The month and year of a UTC moment.
+FigureMonth figure_month(const UtcTime& now);
 
 // A figure as a JSON number, or null when it is not finite.
 json::Value figure_to_value(double d);
 
-// The current UTC time as "%Y-%m-%d %H:%M UTC".
-std::string now_utc_text();
+// A UTC moment as "%Y-%m-%d %H:%M UTC".
+std::string now_utc_text(const UtcTime& now);
 
 // "janvier" … "décembre" for 1 to 12; 0 reads "janvier", above 12 "mois".
 std::string french_month_name(std::uint32_t month);
@@ -53,21 +54,22 @@ double cashflow_bien(const AppState& state, std::string_view bien_id);
 // Gross yearly yield in percent, absent without a property or a positive price.
 std::optional<double> rendement_brut_bien(const AppState& state, std::string_view bien_id);
 
-// Active tenants with no counting payment for the current UTC month.
-std::vector<UnpaidRent> unpaid_this_month(const AppState& state);
+// Active tenants with no counting payment for the month at.
+std::vector<UnpaidRent> unpaid_this_month(const AppState& state, FigureMonth at);
 
 // Names of the properties without an active tenant, in list order.
 std::vector<std::string> vacant_bien_names(const AppState& state);
 
 // One of "ajouter_premier_bien", "renseigner_bailleur_quittances",
-// "relancer_vacants", "encaisser_loyers_du_mois", "rien_de_bloquant".
-std::string next_action(const AppState& state);
+// "relancer_vacants", "encaisser_loyers_du_mois", "rien_de_bloquant", with the
+// rents of the month at.
+std::string next_action(const AppState& state, FigureMonth at);
 
-// The one-paragraph reading of the portfolio.
-std::string portfolio_reading(const AppState& state);
+// The one-paragraph reading of the portfolio in the month at.
+std::string portfolio_reading(const AppState& state, FigureMonth at);
 
-// The portfolio summary object (workspace key "portfolio").
-json::Value local_portfolio(const AppState& state);
+// The portfolio summary object (workspace key "portfolio") in the month at.
+json::Value local_portfolio(const AppState& state, FigureMonth at);
 
 // One item of the summary's "resume": the name and the rounded cash-flow.
 std::string resume_line(const AppState& state, const Bien& bien);

@@ -44,59 +44,68 @@ void give_id_if_blank(std::string& id) {
 
 }  // namespace
 
-Result<json::Value> save_and_answer(const AppState& state, StateFile& file) {
-  if (Status saved = save_state(state, file); !saved) return fail(saved.error());
-  return workspace_answer(state);
+json::Value answer_workspace(const AppState& state, const CommandContext& call) {
+  return workspace_answer(state, figure_month(call.now), call.workspace_form);
 }
 
-Result<json::Value> load_workspace(AppState& state) { return workspace_answer(state); }
+Result<json::Value> save_and_answer(const AppState& state, const CommandContext& call) {
+  if (Status saved = save_state(state, call.file, call.now); !saved) return fail(saved.error());
+  return answer_workspace(state, call);
+}
 
-Result<json::Value> save_bailleur(AppState& state, StateFile& file, Bailleur payload) {
+Result<json::Value> load_workspace(AppState& state, const CommandContext& call) {
+  return answer_workspace(state, call);
+}
+
+Result<json::Value> save_bailleur(AppState& state, const CommandContext& call, Bailleur payload) {
   state.bailleur = std::move(payload);
-  return save_and_answer(state, file);
+  return save_and_answer(state, call);
 }
 
-Result<json::Value> save_bien(AppState& state, StateFile& file, Bien payload) {
+Result<json::Value> save_bien(AppState& state, const CommandContext& call, Bien payload) {
   if (is_blank(payload.nom)) return fail("Nom du bien requis");
   give_id_if_blank(payload.id);
   replace_or_append(state.biens, std::move(payload));
-  return save_and_answer(state, file);
+  return save_and_answer(state, call);
 }
 
-Result<json::Value> delete_bien(AppState& state, StateFile& file, const std::string& id) {
+Result<json::Value> delete_bien(AppState& state, const CommandContext& call,
+                                const std::string& id) {
   remove_matching(state.biens, &Bien::id, id);
   remove_matching(state.locataires, &Locataire::bien_id, id);
   remove_matching(state.paiements, &Paiement::bien_id, id);
   remove_matching(state.charges, &Charge::bien_id, id);
-  return save_and_answer(state, file);
+  return save_and_answer(state, call);
 }
 
-Result<json::Value> save_locataire(AppState& state, StateFile& file, Locataire payload) {
+Result<json::Value> save_locataire(AppState& state, const CommandContext& call, Locataire payload) {
   if (is_blank(payload.nom) || is_blank(payload.bien_id)) {
     return fail("Bien et nom locataire requis");
   }
   give_id_if_blank(payload.id);
   payload.actif = true;
   replace_or_append(state.locataires, std::move(payload));
-  return save_and_answer(state, file);
+  return save_and_answer(state, call);
 }
 
-Result<json::Value> end_locataire(AppState& state, StateFile& file, const std::string& id) {
-  std::string today = format_utc(utc_now(), "%Y-%m-%d");
+Result<json::Value> end_locataire(AppState& state, const CommandContext& call,
+                                  const std::string& id) {
+  std::string today = format_utc(call.now, "%Y-%m-%d");
   Locataire* tenant = find_by_id(state.locataires, id);
   if (tenant == nullptr) return fail("Locataire introuvable");
   tenant->actif = false;
   if (is_blank(tenant->date_sortie)) tenant->date_sortie = std::move(today);
-  return save_and_answer(state, file);
+  return save_and_answer(state, call);
 }
 
-Result<json::Value> save_paiement(AppState& state, StateFile& file, Paiement payload) {
-  upsert_paiement(state, std::move(payload));
-  return save_and_answer(state, file);
+Result<json::Value> save_paiement(AppState& state, const CommandContext& call, Paiement payload) {
+  upsert_paiement(state, std::move(payload), call.now);
+  return save_and_answer(state, call);
 }
 
-Result<json::Value> mark_paid(AppState& state, StateFile& file, const std::string& locataire_id,
-                              std::uint32_t mois, std::int32_t annee) {
+Result<json::Value> mark_paid(AppState& state, const CommandContext& call,
+                              const std::string& locataire_id, std::uint32_t mois,
+                              std::int32_t annee) {
   const Locataire* tenant = find_by_id(state.locataires, locataire_id);
   if (tenant == nullptr) return fail("Locataire introuvable");
   double montant = tenant->loyer + tenant->charges;
@@ -110,32 +119,34 @@ Result<json::Value> mark_paid(AppState& state, StateFile& file, const std::strin
   payment.annee = annee;
   payment.montant = montant;
   payment.statut = "paye";
-  payment.date_paiement = now_utc_text();
-  upsert_paiement(state, std::move(payment));
-  return save_and_answer(state, file);
+  payment.date_paiement = now_utc_text(call.now);
+  upsert_paiement(state, std::move(payment), call.now);
+  return save_and_answer(state, call);
 }
 
-Result<json::Value> delete_paiement(AppState& state, StateFile& file, const std::string& id) {
+Result<json::Value> delete_paiement(AppState& state, const CommandContext& call,
+                                    const std::string& id) {
   remove_matching(state.paiements, &Paiement::id, id);
-  return save_and_answer(state, file);
+  return save_and_answer(state, call);
 }
 
-Result<json::Value> save_charge(AppState& state, StateFile& file, Charge payload) {
+Result<json::Value> save_charge(AppState& state, const CommandContext& call, Charge payload) {
   give_id_if_blank(payload.id);
   // Written as a negated test so that a NaN amount is refused too.
   if (!(payload.montant > 0)) return fail("Montant de charge requis");
   state.charges.push_back(std::move(payload));
-  return save_and_answer(state, file);
+  return save_and_answer(state, call);
 }
 
-Result<json::Value> delete_charge(AppState& state, StateFile& file, const std::string& id) {
+Result<json::Value> delete_charge(AppState& state, const CommandContext& call,
+                                  const std::string& id) {
   remove_matching(state.charges, &Charge::id, id);
-  return save_and_answer(state, file);
+  return save_and_answer(state, call);
 }
 
-void upsert_paiement(AppState& state, Paiement payment) {
+void upsert_paiement(AppState& state, Paiement payment, const UtcTime& now) {
   if (is_blank(payment.statut)) payment.statut = "paye";
-  if (is_blank(payment.date_paiement)) payment.date_paiement = now_utc_text();
+  if (is_blank(payment.date_paiement)) payment.date_paiement = now_utc_text(now);
   for (Paiement& existing : state.paiements) {
     if (existing.locataire_id == payment.locataire_id && existing.mois == payment.mois &&
         existing.annee == payment.annee) {

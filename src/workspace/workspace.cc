@@ -114,14 +114,13 @@ json::Value today_view(FigureMonth at, const PortfolioFigures& figures) {
 
 }  // namespace
 
-// The clock is read once for the whole object, so that `today`, the calendar,
-// the unpaid rents, the reading and the summary always speak of one month;
-// separate readings could straddle a month's end and disagree with each other.
-json::Value build_workspace(const AppState& state) {
-  const FiguresNow now = figures_now(state);
-  const FigureMonth at = now.at;
-  const FigureIndex& index = now.index;
-  const PortfolioFigures& figures = now.figures;
+// One month for the whole object, so that `today`, the calendar, the unpaid
+// rents, the reading and the summary always speak of the same one; separate
+// readings of the clock could straddle a month's end and disagree.
+json::Value build_workspace(const AppState& state, FigureMonth at) {
+  const FiguresAt computed = figures_at(state, at);
+  const FigureIndex& index = computed.index;
+  const PortfolioFigures& figures = computed.figures;
   json::Object ws;
   ws.reserve(15);
   ws.set("bailleur", bailleur_to_value(state.bailleur));

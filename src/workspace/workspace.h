@@ -3,6 +3,7 @@
 #include "platform/json.h"
 #include "records/records.h"
 #include "version.h"
+#include "workspace/figures.h"
 
 namespace hv {
 
@@ -10,7 +11,8 @@ namespace hv {
 inline constexpr std::string_view kContract = "2026-08-zelvo-desktop-2";
 
 // The workspace object the page draws from: records, the link view without
-// the token, figures, the month's alerts and the rent calendar.
-json::Value build_workspace(const AppState& state);
+// the token, figures, the alerts of the month at and the rent calendar of its
+// year.
+json::Value build_workspace(const AppState& state, FigureMonth at);
 
 }  // namespace hv

@@ -18,8 +18,6 @@ namespace hv {
 
 namespace {
 
-thread_local bool answer_workspaces_as_text = false;
-
 // The scalars as the value form has them: a non-finite number is null, which
 // append_double already writes.
 void put(std::string& out, const std::string& text) { json::append_string(out, text); }
@@ -178,11 +176,11 @@ size_t estimated_size(const AppState& state) {
 
 }  // namespace
 
-// The clock is read once for the whole text, as build_workspace reads it.
-std::string workspace_text(const AppState& state) {
-  const FiguresNow now = figures_now(state);
-  const FigureIndex& index = now.index;
-  const PortfolioFigures& figures = now.figures;
+// One month for the whole text, as for build_workspace.
+std::string workspace_text(const AppState& state, FigureMonth at) {
+  const FiguresAt computed = figures_at(state, at);
+  const FigureIndex& index = computed.index;
+  const PortfolioFigures& figures = computed.figures;
   std::string out;
   out.reserve(estimated_size(state));
   {
@@ -202,23 +200,17 @@ std::string workspace_text(const AppState& state) {
     ws.member("paiements", state.paiements);
     ws.member("portfolio", local_portfolio_from(state, figures));
     put_sync_view(ws.key("sync"), state.sync);
-    put_today_view(ws.key("today"), now.at, figures);
+    put_today_view(ws.key("today"), at, figures);
     ws.member("version", kAppVersion);
   }
   return out;
 }
 
-json::Value workspace_answer(const AppState& state) {
-  if (answer_workspaces_as_text) return json::Value(json::CompactText{workspace_text(state)});
-  return build_workspace(state);
-}
-
-WorkspaceAnswersAsText::WorkspaceAnswersAsText() : outer_(!answer_workspaces_as_text) {
-  answer_workspaces_as_text = true;
-}
-
-WorkspaceAnswersAsText::~WorkspaceAnswersAsText() {
-  if (outer_) answer_workspaces_as_text = false;
+json::Value workspace_answer(const AppState& state, FigureMonth at, AnswerForm form) {
+  if (form == AnswerForm::compact_text) {
+    return json::Value(json::CompactText{workspace_text(state, at)});
+  }
+  return build_workspace(state, at);
 }
 
 }  // namespace hv

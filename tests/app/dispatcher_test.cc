@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
+#include <string>
+#include <thread>
 
 #include "platform/json_writer.h"
 #include "support/answer_text.h"
@@ -177,12 +180,12 @@ TEST(dispatcher_test, the_first_save_after_start_up_keeps_the_unloadable_file_as
       {"save_bailleur", R"({"payload":{"nom":"B"}})"},
       {"import_backup", R"({"raw":"{\"biens\":[]}"})"},
   };
-  test::FixedClock clock(1709648553);  // 2024-03-05 14:22:33 UTC
   for (const auto& [name, args] : saves) {
     SCOPED_TRACE(name);
     test::TempHome home;
     test::write_file(home.data_file("state.json"), "not json");
     std::unique_ptr<Held> held = start_up();
+    held->clock = test::fixed_clock(1709648553);  // 2024-03-05 14:22:33 UTC
     ASSERT_TRUE(held->file.keep_aside.has_value());
     EXPECT_EQ(answer_text(*held, name, args).substr(0, 3), "ok ");
     EXPECT_EQ(test::read_file(home.data_file("state.json.unreadable-20240305-142233")), "not json");
@@ -190,6 +193,35 @@ TEST(dispatcher_test, the_first_save_after_start_up_keeps_the_unloadable_file_as
     EXPECT_EQ(answer_text(*held, name, args).substr(0, 3), "ok ");
     EXPECT_FALSE(test::path_exists(home.data_file("state.json.unreadable-20240305-142233-1")));
   }
+}
+
+// Each Held answers by its own clock: two of them, with clocks months apart,
+// answering at the same time on two threads each see only their own month.
+TEST(dispatcher_test, each_held_answers_by_its_own_clock) {
+  test::TempHome home;
+  Held march;
+  march.clock = test::fixed_clock(test::utc_seconds(2025, 3, 7, 12));
+  Held august;
+  august.clock = test::fixed_clock(test::utc_seconds(2026, 8, 31, 12));
+  // The "today" part of every workspace the Held answers, each text once.
+  auto todays_of = [](Held& held, std::set<std::string>& seen) {
+    for (int i = 0; i < 200; ++i) {
+      Result<json::Value> ws = answer_call(held, "load_workspace", json_of("{}"));
+      seen.insert(ws ? json::write_compact(*ws->find("today")) : ws.error());
+    }
+  };
+  std::set<std::string> in_march;
+  std::set<std::string> in_august;
+  std::thread first(todays_of, std::ref(march), std::ref(in_march));
+  std::thread second(todays_of, std::ref(august), std::ref(in_august));
+  first.join();
+  second.join();
+  EXPECT_EQ(in_march,
+            (std::set<std::string>{
+                R"({"month":3,"month_name":"mars","unpaid":[],"vacants":[],"year":2025})"}));
+  EXPECT_EQ(in_august,
+            (std::set<std::string>{
+                R"({"month":8,"month_name":"août","unpaid":[],"vacants":[],"year":2026})"}));
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ HV_FUZZ_TARGET(import_backup) {
   const hv::AppState baseline = baseline_state();
   hv::Held held;
   held.state = baseline;
-  auto answer = hv::import_backup(held, std::string(as_text(data, size)));
+  auto answer = hv::import_backup(held, std::string(as_text(data, size)), hv::AnswerForm::tree);
   if (!answer) {
     require(!answer.error().empty(), "refusal without a text");
     require(file_bytes(folder.state_path) == before, "refused import changed state.json");

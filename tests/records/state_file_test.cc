@@ -14,7 +14,6 @@
 #include "records/file_form.h"
 #include "records/state_text_reader.h"
 #include "support/file_size_limit.h"
-#include "support/fixed_clock.h"
 #include "support/temp_home.h"
 
 namespace hv {
@@ -61,8 +60,11 @@ void save_or_fail(const AppState& s) {
   ASSERT_TRUE(saved.has_value()) << saved.error();
 }
 
+// The moment of the saves that may keep a file aside, which names the copy.
+const UtcTime kSaveTime = utc_time(1709648553);  // 2024-03-05 14:22:33 UTC
+
 void save_or_fail(const AppState& s, StateFile& file) {
-  Status saved = save_state(s, file);
+  Status saved = save_state(s, file, kSaveTime);
   ASSERT_TRUE(saved.has_value()) << saved.error();
 }
 
@@ -326,7 +328,6 @@ TEST(state_file_test, unloadable_file_is_kept_aside_before_the_first_save) {
       {"invalid utf-8", "{\"sync\":{\"token\":\"\xff\"}}"},
       {"byte-order mark", "\xef\xbb\xbf{\"sync\":{}}"},
   };
-  test::FixedClock clock(1709648553);  // 2024-03-05 14:22:33 UTC
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     TempHome home;
@@ -344,7 +345,6 @@ TEST(state_file_test, unloadable_file_is_kept_aside_before_the_first_save) {
 }
 
 TEST(state_file_test, kept_aside_copy_never_replaces_an_earlier_one) {
-  test::FixedClock clock(1709648553);
   TempHome home;
   const std::string taken = home.data_file("state.json.unreadable-20240305-142233");
   write_file(taken, "earlier copy");
@@ -359,13 +359,12 @@ TEST(state_file_test, kept_aside_copy_never_replaces_an_earlier_one) {
 }
 
 TEST(state_file_test, unloadable_file_survives_a_failed_first_save) {
-  test::FixedClock clock(1709648553);
   TempHome home;
   write_file(state_path(home), "not json");
   LoadedState loaded = load_state_file();
   ASSERT_EQ(loaded.state, default_app_state());
   std::filesystem::create_directory(home.data_file("state.json.tmp"));
-  ASSERT_FALSE(save_state(with_bailleur("new"), loaded.file).has_value());
+  ASSERT_FALSE(save_state(with_bailleur("new"), loaded.file, kSaveTime).has_value());
   EXPECT_EQ(read_file(state_path(home)), "not json");
   std::filesystem::remove(home.data_file("state.json.tmp"));
   save_or_fail(with_bailleur("new"), loaded.file);
@@ -432,7 +431,6 @@ TEST(state_file_test, a_state_file_that_is_no_regular_file_loads_the_default_and
       {"link to a device",
        [](const std::string& path) { return ::symlink("/dev/null", path.c_str()); }},
   };
-  test::FixedClock clock(1709648553);  // 2024-03-05 14:22:33 UTC
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempHome home;

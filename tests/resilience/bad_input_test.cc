@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/dispatcher.h"
 #include "platform/json_reader.h"
 #include "platform/unicode.h"
 #include "records/state_file.h"
 #include "resilience_env.h"
 #include "support/temp_home.h"
-#include "app/dispatcher.h"
 
 namespace hv {
 namespace {
@@ -357,9 +357,9 @@ void check_call(Held& held, const test::TempHome& home, const std::string& comma
 TEST(bad_input_test, every_command_refuses_bad_arguments_without_changing_anything) {
   test::TempHome home;
   test::QuietDesktop desktop(home.root());
-  test::FixedClock clock(test::kFixedNow);
   ASSERT_TRUE(save_state(baseline_state()).has_value());
   Held held;
+  held.clock = test::fixed_clock(test::kFixedNow);
   held.state = baseline_state();
   std::mt19937 random(20240305);
   Tally tally;

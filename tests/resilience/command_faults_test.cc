@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "app/dispatcher.h"
 #include "platform/json_writer.h"
 #include "records/state_file.h"
 #include "records/value_form.h"
 #include "resilience_env.h"
 #include "support/file_size_limit.h"
 #include "support/temp_home.h"
-#include "app/dispatcher.h"
 
 namespace hv {
 namespace {
@@ -138,12 +138,12 @@ Result<json::Value> call_under(const Fault& fault, Held& held, const Call& call)
 // One saving command under one fault, in a fresh data folder.
 void check_saving_call(const Call& call, const Fault& fault, const std::string& expected) {
   TempHome home;
-  test::FixedClock clock(test::kFixedNow);
   const AppState start = test::sample_portfolio();
   ASSERT_TRUE(save_state(start).has_value());
   const std::string before = *test::read_file(state_path(home));
 
   Held held;
+  held.clock = test::fixed_clock(test::kFixedNow);
   held.state = start;
   fault.set_up(home);
   Result<json::Value> answer = call_under(fault, held, call);
@@ -156,6 +156,7 @@ void check_saving_call(const Call& call, const Fault& fault, const std::string& 
 
   // The same call without the fault gives the state and workspace to expect.
   Held reference;
+  reference.clock = held.clock;
   reference.state = start;
   (void)answer_call(reference, call.command, call.args);
   EXPECT_EQ(held.state, reference.state);
@@ -224,12 +225,12 @@ Result<json::Value> call_under(const Fault& fault, Held& held, const ExportCall&
 void check_export_call(const ExportCall& call, const Fault& fault, const std::string& expected) {
   TempHome home;
   test::QuietDesktop desktop(home.root());
-  test::FixedClock clock(test::kFixedNow);
   const AppState start = test::sample_portfolio();
   ASSERT_TRUE(save_state(start).has_value());
   const std::string before = *test::read_file(state_path(home));
 
   Held held;
+  held.clock = test::fixed_clock(test::kFixedNow);
   held.state = start;
   fault.set_up(home);
   Result<json::Value> answer = call_under(fault, held, call);

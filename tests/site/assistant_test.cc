@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "app/dispatcher.h"
 #include "platform/clock.h"
 #include "platform/json_writer.h"
 #include "records/state_file.h"
@@ -17,9 +18,6 @@
 
 namespace hv {
 namespace {
-
-// No state file failed to load in these tests: no save has a file to keep aside.
-StateFile file;
 
 using test::fake_reply;
 using test::FakeSite;
@@ -48,7 +46,7 @@ AppState portfolio() {
 }
 
 TEST(assistant_test, answers_the_four_prompt_buttons) {
-  test::FixedClock clock(kMarch15);
+  const FigureMonth at = test::month_at(kMarch15);
   const AppState state = portfolio();
   struct Case {
     const char* question;
@@ -63,20 +61,20 @@ TEST(assistant_test, answers_the_four_prompt_buttons) {
        "Loyers non saisis ce mois : Ana / Studio (1050 €). Un clic « Encaisser » sur le "
        "portefeuille les marque payés, puis quittance HTML dans exports/."},
       {"Lis mon portefeuille et dis-moi la prochaine action.",
-       portfolio_reading(state) +
+       portfolio_reading(state, at) +
            "\n- Studio : 1050 €/mois · brut 12.6 %\n- Garage : 0 €/mois\n- Loft : 0 €/mois · brut "
            "0.0 %"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.question);
-    EXPECT_EQ(local_answer(state, c.question), c.answer);
+    EXPECT_EQ(local_answer(state, at, c.question), c.answer);
   }
 }
 
 TEST(assistant_test, first_matching_keyword_group_wins_whatever_the_case) {
-  test::FixedClock clock(kMarch15);
+  const FigureMonth at = test::month_at(kMarch15);
   const AppState state = portfolio();
-  const std::string vacancy = local_answer(state, "vacant");
+  const std::string vacancy = local_answer(state, at, "vacant");
   struct Case {
     const char* question;
     std::string answer;
@@ -88,35 +86,35 @@ TEST(assistant_test, first_matching_keyword_group_wins_whatever_the_case) {
       {"évidemment", vacancy},
       {"ÉVIDEMMENT", vacancy},
       {"INOCCUPÉ", vacancy},
-      {"impayés", local_answer(state, "loyer")},
-      {"Cash", local_answer(state, "brief")},
-      {"bonjour", portfolio_reading(state)},
-      {"", portfolio_reading(state)},
+      {"impayés", local_answer(state, at, "loyer")},
+      {"Cash", local_answer(state, at, "brief")},
+      {"bonjour", portfolio_reading(state, at)},
+      {"", portfolio_reading(state, at)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.question);
-    EXPECT_EQ(local_answer(state, c.question), c.answer);
+    EXPECT_EQ(local_answer(state, at, c.question), c.answer);
   }
 }
 
 TEST(assistant_test, gives_the_empty_forms_of_each_answer) {
-  test::FixedClock clock(kMarch15);
+  const FigureMonth at = test::month_at(kMarch15);
   AppState state;
-  EXPECT_EQ(local_answer(state, "brief"), portfolio_reading(state));
-  EXPECT_EQ(local_answer(state, "vide"), "Aucun vacant sur ce poste.");
-  EXPECT_EQ(local_answer(state, "loyer"), all_rents_entered_answer());
+  EXPECT_EQ(local_answer(state, at, "brief"), portfolio_reading(state, at));
+  EXPECT_EQ(local_answer(state, at, "vide"), "Aucun vacant sur ce poste.");
+  EXPECT_EQ(local_answer(state, at, "loyer"), all_rents_entered_answer());
   EXPECT_EQ(all_rents_entered_answer(),
             "Tous les locataires actifs ont un loyer saisi pour ce mois. Vous pouvez éditer une "
             "quittance depuis Loyers.");
 }
 
 TEST(assistant_test, same_id_properties_share_figures_and_the_first_price) {
-  test::FixedClock clock(kMarch15);
+  const FigureMonth at = test::month_at(kMarch15);
   AppState state;
   state.biens = {bien("b1", "A", {.prix_achat = 100000}), bien("b1", "B", {.prix_achat = 50000})};
   state.locataires = {tenant("l-Ana", "b1", "Ana", {.loyer = 1000, .charges = 50})};
-  EXPECT_EQ(local_answer(state, "rendement"),
-            portfolio_reading(state) +
+  EXPECT_EQ(local_answer(state, at, "rendement"),
+            portfolio_reading(state, at) +
                 "\n- A : 1050 €/mois · brut 12.6 %\n- B : 1050 €/mois · brut 12.6 %");
 }
 
@@ -129,10 +127,11 @@ TEST(assistant_test, unpaid_items_round_ties_to_even) {
 
 TEST(assistant_test, refuses_a_blank_message_and_changes_nothing) {
   TempHome home;
+  test::CallAt call(kMarch15);
   AppState state = portfolio();
   state.chat = {ChatTurn{"user", "a"}};
   const AppState before = state;
-  Result<json::Value> result = ask_lorvisse(state, file, " \t\u00a0");
+  Result<json::Value> result = ask_lorvisse(state, call, " \t\u00a0");
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "Message vide");
   EXPECT_EQ(state, before);
@@ -141,18 +140,18 @@ TEST(assistant_test, refuses_a_blank_message_and_changes_nothing) {
 
 TEST(assistant_test, answers_locally_without_a_token_and_saves_both_turns) {
   TempHome home;
-  test::FixedClock clock(kMarch15);
+  test::CallAt call(kMarch15);
   AppState state = portfolio();
   state.sync.token = "  ";
   state.sync.last_error = "kept";
-  Result<json::Value> result = ask_lorvisse(state, file, "  Quels biens sont vacants ?\n");
+  Result<json::Value> result = ask_lorvisse(state, call, "  Quels biens sont vacants ?\n");
   ASSERT_TRUE(result) << result.error();
-  const std::string answer = local_answer(state, "Quels biens sont vacants ?");
+  const std::string answer = local_answer(state, call.month(), "Quels biens sont vacants ?");
   ASSERT_EQ(state.chat.size(), 2u);
   EXPECT_EQ(state.chat[0], (ChatTurn{"user", "Quels biens sont vacants ?"}));
   EXPECT_EQ(state.chat[1], (ChatTurn{"lorvisse", answer}));
   EXPECT_EQ(state.sync.last_error, "kept");
-  json::Object expected{{"response", answer}, {"workspace", build_workspace(state)}};
+  json::Object expected{{"response", answer}, {"workspace", build_workspace(state, call.month())}};
   EXPECT_EQ(*result, json::Value(expected));
   EXPECT_EQ(load_state().chat, state.chat);
 }
@@ -165,11 +164,12 @@ std::vector<ChatTurn> numbered_turns(int n) {
 
 TEST(assistant_test, keeps_eighty_turns_before_the_answer) {
   TempHome home;
+  test::CallAt call(kMarch15);
   for (int stored : {79, 80, 81}) {
     SCOPED_TRACE(stored);
     AppState state;
     state.chat = numbered_turns(stored);
-    ASSERT_TRUE(ask_lorvisse(state, file, "bonjour"));
+    ASSERT_TRUE(ask_lorvisse(state, call, "bonjour"));
     ASSERT_EQ(state.chat.size(), 81u);
     EXPECT_EQ(state.chat.front().text, std::to_string(stored == 79 ? 0 : stored - 79));
     EXPECT_EQ(state.chat[79], (ChatTurn{"user", "bonjour"}));
@@ -181,14 +181,14 @@ TEST(assistant_test, asks_the_site_with_the_question_and_portfolio_alone) {
   TempHome home;
   FakeSiteTrust trust;
   FakeSite site;
-  test::FixedClock clock(kMarch15);
+  test::CallAt call(kMarch15);
   AppState state = portfolio();
   state.sync.base_url = site.base_url();
   state.sync.token = " tok-secret ";
   state.sync.last_error = "kept";
   state.chat = {ChatTurn{"user", "ancienne question"}};
   site.set_reply(std::string(kChat), fake_reply(200, R"({"response":"Réponse du site"})"));
-  Result<json::Value> result = ask_lorvisse(state, file, " Bonjour ");
+  Result<json::Value> result = ask_lorvisse(state, call, " Bonjour ");
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(*result->find("response"), json::Value("Réponse du site"));
   EXPECT_EQ(state.chat.back(), (ChatTurn{"lorvisse", "Réponse du site"}));
@@ -200,11 +200,36 @@ TEST(assistant_test, asks_the_site_with_the_question_and_portfolio_alone) {
   EXPECT_EQ(got.body,
             R"({"context":{"title":"Halvemont Desktop","url":"/desktop"},"message":"Bonjour",)"
             R"("portfolio":)" +
-                json::write_compact(local_portfolio(state)) + R"(,"session_id":"desktop-zelvo"})");
+                json::write_compact(local_portfolio(state, call.month())) +
+                R"(,"session_id":"desktop-zelvo"})");
+}
+
+// The site may answer up to its time-out after the question: the workspace
+// that comes back is that of the month when the answer came.
+TEST(assistant_test, the_workspace_after_a_site_answer_is_that_of_the_answer_time) {
+  TempHome home;
+  FakeSiteTrust trust;
+  FakeSite site;
+  site.set_reply(std::string(kChat), fake_reply(200, R"({"response":"ok"})"));
+  Held held;
+  held.state = portfolio();
+  held.state.sync.base_url = site.base_url();
+  held.state.sync.token = "tok-secret";
+  int readings = 0;
+  held.clock = [&readings] {
+    return readings++ == 0 ? test::utc_seconds(2025, 10, 31, 23, 59, 59)
+                           : test::utc_seconds(2025, 11, 1, 0, 0, 1);
+  };
+  json::Object args;
+  args.set("message", "Bonjour");
+  Result<json::Value> result = answer_call(held, "ask_lorvisse", json::Value(std::move(args)));
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(*result->find("workspace")->find("today")->find("month"), json::Value(11));
 }
 
 TEST(assistant_test, reads_only_a_text_under_response) {
   TempHome home;
+  test::CallAt call(kMarch15);
   FakeSiteTrust trust;
   FakeSite site;
   struct Case {
@@ -224,7 +249,7 @@ TEST(assistant_test, reads_only_a_text_under_response) {
     state.sync.base_url = site.base_url();
     state.sync.token = "tok";
     site.set_reply(std::string(kChat), fake_reply(200, c.reply));
-    ASSERT_TRUE(ask_lorvisse(state, file, "question"));
+    ASSERT_TRUE(ask_lorvisse(state, call, "question"));
     EXPECT_EQ(state.chat.back(), (ChatTurn{"lorvisse", c.answer}));
     EXPECT_EQ(state.sync.last_error, "");
   }
@@ -234,7 +259,7 @@ TEST(assistant_test, a_site_failure_goes_into_last_error_and_the_answer_is_local
   TempHome home;
   FakeSiteTrust trust;
   FakeSite site;
-  test::FixedClock clock(kMarch15);
+  test::CallAt call(kMarch15);
   site.set_reply(std::string(kChat), fake_reply(500, "panne"));
   struct Case {
     const char* name;
@@ -250,10 +275,11 @@ TEST(assistant_test, a_site_failure_goes_into_last_error_and_the_answer_is_local
     AppState state = portfolio();
     state.sync.base_url = c.base_url;
     state.sync.token = "tok";
-    Result<json::Value> result = ask_lorvisse(state, file, "vacant ?");
+    Result<json::Value> result = ask_lorvisse(state, call, "vacant ?");
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(state.sync.last_error, c.error);
-    EXPECT_EQ(*result->find("response"), json::Value(local_answer(state, "vacant ?")));
+    EXPECT_EQ(*result->find("response"),
+              json::Value(local_answer(state, call.month(), "vacant ?")));
     EXPECT_EQ(load_state().sync.last_error, c.error);
   }
 }

@@ -1,14 +1,6 @@
 #include "support/fixed_clock.h"
 
-#include "platform/clock.h"
-
 namespace hv::test {
-
-FixedClock::FixedClock(std::time_t now) : now_(now) {
-  set_clock_for_tests([this] { return now_; });
-}
-
-FixedClock::~FixedClock() { set_clock_for_tests({}); }
 
 std::time_t utc_seconds(int year, int month, int day, int hour, int minute, int second) {
   std::tm tm{};
@@ -20,5 +12,11 @@ std::time_t utc_seconds(int year, int month, int day, int hour, int minute, int 
   tm.tm_sec = second;
   return timegm(&tm);
 }
+
+Clock fixed_clock(std::time_t now) {
+  return [now] { return now; };
+}
+
+FigureMonth month_at(std::time_t now) { return figure_month(utc_time(now)); }
 
 }  // namespace hv::test

@@ -10,12 +10,12 @@
 #include <string>
 #include <utility>
 
+#include "app/dispatcher.h"
 #include "platform/clock.h"
 #include "platform/json_reader.h"
 #include "records/state_file.h"
 #include "support/fixed_clock.h"
 #include "support/temp_home.h"
-#include "app/dispatcher.h"
 
 namespace hv {
 namespace {
@@ -141,8 +141,8 @@ json::Value raw_args(std::string raw) {
 
 TEST(backups_test, writes_pretty_backup_with_keys_in_byte_order) {
   test::TempHome home;
-  test::FixedClock clock(k20240305_1007_30);
-  auto path = export_backup(sample_state());
+  const Clock clock = test::fixed_clock(k20240305_1007_30);
+  auto path = export_backup(sample_state(), clock);
   ASSERT_TRUE(path.has_value()) << path.error();
   EXPECT_EQ(*path, backups_dir(home) + "/halvemont-desktop-20240305-1007.json");
   EXPECT_EQ(test::read_file(*path), kGoldenBackup);
@@ -150,8 +150,8 @@ TEST(backups_test, writes_pretty_backup_with_keys_in_byte_order) {
 
 TEST(backups_test, empty_portfolio_writes_empty_lists) {
   test::TempHome home;
-  test::FixedClock clock(k20240305_1007_30);
-  auto path = export_backup(AppState{});
+  const Clock clock = test::fixed_clock(k20240305_1007_30);
+  auto path = export_backup(AppState{}, clock);
   ASSERT_TRUE(path.has_value()) << path.error();
   std::string text = test::read_file(*path).value_or("");
   for (const char* piece :
@@ -165,9 +165,7 @@ TEST(backups_test, name_and_exported_at_come_from_two_clock_readings) {
   test::TempHome home;
   // The clock moves one second between its readings, across a minute.
   std::time_t next = k20240305_1200_59;
-  set_clock_for_tests([&next] { return next++; });
-  auto path = export_backup(sample_state());
-  set_clock_for_tests({});
+  auto path = export_backup(sample_state(), [&next] { return next++; });
   ASSERT_TRUE(path.has_value()) << path.error();
   EXPECT_EQ(*path, backups_dir(home) + "/halvemont-desktop-20240305-1200.json");
   EXPECT_NE(test::read_file(*path).value_or("").find("\"exported_at\": \"2024-03-05 12:01 UTC\""),
@@ -176,20 +174,17 @@ TEST(backups_test, name_and_exported_at_come_from_two_clock_readings) {
 
 TEST(backups_test, exports_in_one_minute_share_one_file) {
   test::TempHome home;
-  test::FixedClock clock(k20240305_1200_10);
   AppState state = sample_state();
-  ASSERT_TRUE(export_backup(state).has_value());
-  clock.set(k20240305_1200_50);
+  ASSERT_TRUE(export_backup(state, test::fixed_clock(k20240305_1200_10)).has_value());
   state.biens[0].nom = "Second export";
-  ASSERT_TRUE(export_backup(state).has_value());
+  ASSERT_TRUE(export_backup(state, test::fixed_clock(k20240305_1200_50)).has_value());
   EXPECT_EQ(names_in(backups_dir(home)),
             (std::set<std::string>{"halvemont-desktop-20240305-1200.json"}));
   std::string text =
       test::read_file(backups_dir(home) + "/halvemont-desktop-20240305-1200.json").value_or("");
   EXPECT_NE(text.find("\"nom\": \"Second export\""), std::string::npos);
 
-  clock.set(k20240305_1201_10);
-  ASSERT_TRUE(export_backup(state).has_value());
+  ASSERT_TRUE(export_backup(state, test::fixed_clock(k20240305_1201_10)).has_value());
   EXPECT_EQ(names_in(backups_dir(home)),
             (std::set<std::string>{"halvemont-desktop-20240305-1200.json",
                                    "halvemont-desktop-20240305-1201.json"}));
@@ -197,8 +192,8 @@ TEST(backups_test, exports_in_one_minute_share_one_file) {
 
 TEST(backups_test, backup_holds_no_link_settings_or_chat) {
   test::TempHome home;
-  test::FixedClock clock(k20240305_1007_30);
-  auto path = export_backup(sample_state());
+  const Clock clock = test::fixed_clock(k20240305_1007_30);
+  auto path = export_backup(sample_state(), clock);
   ASSERT_TRUE(path.has_value()) << path.error();
   std::string text = test::read_file(*path).value_or("");
   for (const char* secret : {"TOKEN-7731", "sync.backup-test", "PING-STATUS", "LINK-ERROR",
@@ -210,34 +205,32 @@ TEST(backups_test, backup_holds_no_link_settings_or_chat) {
 
 TEST(backups_test, backups_folder_that_is_a_file_fails) {
   test::TempHome home;
-  test::FixedClock clock(k20240305_1007_30);
+  const Clock clock = test::fixed_clock(k20240305_1007_30);
   test::write_file(backups_dir(home), "not a folder");
-  auto path = export_backup(sample_state());
+  auto path = export_backup(sample_state(), clock);
   ASSERT_FALSE(path.has_value());
   EXPECT_EQ(path.error(), "backups: File exists");
 }
 
 TEST(backups_test, unwritable_backup_file_fails) {
   test::TempHome home;
-  test::FixedClock clock(k20240305_1007_30);
+  const Clock clock = test::fixed_clock(k20240305_1007_30);
   stdfs::create_directories(backups_dir(home) + "/halvemont-desktop-20240305-1007.json");
-  auto path = export_backup(sample_state());
+  auto path = export_backup(sample_state(), clock);
   ASSERT_FALSE(path.has_value());
   EXPECT_EQ(path.error(), "backup: Is a directory");
 }
 
 TEST(backups_test, a_failed_export_keeps_the_earlier_backup_of_the_same_minute) {
   test::TempHome home;
-  test::FixedClock clock(k20240305_1200_10);
   AppState state = sample_state();
-  auto first = export_backup(state);
+  auto first = export_backup(state, test::fixed_clock(k20240305_1200_10));
   ASSERT_TRUE(first.has_value()) << first.error();
   const std::string before = test::read_file(*first).value_or("");
   // The second export of the minute cannot write its temporary file.
   stdfs::create_directories(*first + ".tmp");
-  clock.set(k20240305_1200_50);
   state.biens[0].nom = "Second export";
-  auto second = export_backup(state);
+  auto second = export_backup(state, test::fixed_clock(k20240305_1200_50));
   ASSERT_FALSE(second.has_value());
   EXPECT_EQ(second.error(), "backup: Is a directory");
   EXPECT_EQ(test::read_file(*first).value_or(""), before);
@@ -245,13 +238,13 @@ TEST(backups_test, a_failed_export_keeps_the_earlier_backup_of_the_same_minute) 
 
 TEST(backups_test, a_link_at_the_temporary_name_is_never_followed) {
   test::TempHome home;
-  test::FixedClock clock(k20240305_1200_10);
+  const Clock clock = test::fixed_clock(k20240305_1200_10);
   const std::string target = home.root() + "/elsewhere";
   test::write_file(target, "not a backup");
   stdfs::create_directories(backups_dir(home));
   const std::string temporary = backups_dir(home) + "/halvemont-desktop-20240305-1200.json.tmp";
   ASSERT_EQ(::symlink(target.c_str(), temporary.c_str()), 0);
-  auto path = export_backup(sample_state());
+  auto path = export_backup(sample_state(), clock);
   ASSERT_TRUE(path.has_value()) << path.error();
   EXPECT_EQ(test::read_file(target), "not a backup");
   struct stat st;
@@ -265,7 +258,7 @@ TEST(backups_test, a_link_at_the_temporary_name_is_never_followed) {
 // next export clears those of this program's own pattern and nothing else.
 TEST(backups_test, an_export_removes_stale_temporary_backups_and_nothing_else) {
   test::TempHome home;
-  test::FixedClock clock(k20240305_1200_10);
+  const Clock clock = test::fixed_clock(k20240305_1200_10);
   const std::set<std::string> stale = {"halvemont-desktop-20240101-0000.json.tmp",
                                        "halvemont-desktop-20231231-2359.json.tmp"};
   const std::set<std::string> others = {
@@ -283,7 +276,7 @@ TEST(backups_test, an_export_removes_stale_temporary_backups_and_nothing_else) {
   }
   const std::string folder = backups_dir(home) + "/halvemont-desktop-20240102-0000.json.tmp";
   stdfs::create_directories(folder + "/inside");
-  auto path = export_backup(sample_state());
+  auto path = export_backup(sample_state(), clock);
   ASSERT_TRUE(path.has_value()) << path.error();
   std::set<std::string> expected = others;
   expected.insert("halvemont-desktop-20240305-1200.json");
@@ -297,8 +290,8 @@ TEST(backups_test, an_export_removes_stale_temporary_backups_and_nothing_else) {
 
 TEST(backups_test, round_trip_through_the_dispatcher_restores_the_portfolio) {
   test::TempHome home;
-  test::FixedClock clock(k20240305_1007_30);
   Held held;
+  held.clock = test::fixed_clock(k20240305_1007_30);
   held.state = sample_state();
   auto path = answer_call(held, "export_backup", json::Value(json::Object{}));
   ASSERT_TRUE(path.has_value()) << path.error();
@@ -340,7 +333,7 @@ TEST(backups_test, refused_imports_change_nothing) {
     test::TempHome home;
     Held held;
     held.state = current_state();
-    auto answer = import_backup(held, c.raw);
+    auto answer = import_backup(held, c.raw, AnswerForm::tree);
     ASSERT_FALSE(answer.has_value());
     EXPECT_EQ(answer.error(), c.error);
     EXPECT_EQ(held.state, current_state());
@@ -423,7 +416,7 @@ TEST(backups_test, import_applies_each_readable_part) {
     test::TempHome home;
     Held held;
     held.state = current_state();
-    auto answer = import_backup(held, c.raw);
+    auto answer = import_backup(held, c.raw, AnswerForm::tree);
     ASSERT_TRUE(answer.has_value()) << answer.error();
     AppState expected = current_state();
     c.expect(expected);

@@ -30,15 +30,15 @@ AppState lyon_state() {
   return s;
 }
 
-std::vector<std::string> unpaid_ids(const AppState& s) {
+std::vector<std::string> unpaid_ids(const AppState& s, FigureMonth at) {
   std::vector<std::string> ids;
-  for (const UnpaidRent& r : unpaid_this_month(s)) ids.push_back(r.locataire_id);
+  for (const UnpaidRent& r : unpaid_this_month(s, at)) ids.push_back(r.locataire_id);
   return ids;
 }
 
 TEST(figures_test, now_utc_text_has_minutes_and_no_seconds) {
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 14, 5, 59));
-  EXPECT_EQ(now_utc_text(), "2025-03-07 14:05 UTC");
+  EXPECT_EQ(now_utc_text(utc_time(test::utc_seconds(2025, 3, 7, 14, 5, 59))),
+            "2025-03-07 14:05 UTC");
 }
 
 TEST(figures_test, french_month_names) {
@@ -98,13 +98,13 @@ TEST(figures_test, cashflow_and_yield_of_the_worked_example) {
 }
 
 TEST(figures_test, inactive_tenant_counts_for_nothing) {
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
   AppState s = lyon_state();
   s.locataires[0].actif = false;
   EXPECT_EQ(cashflow_bien(s, "b1"), -500.0);
   EXPECT_EQ(rendement_brut_bien(s, "b1"), std::optional<double>(0.0));
   EXPECT_EQ(vacant_bien_names(s), std::vector<std::string>{"T2 Lyon"});
-  EXPECT_TRUE(unpaid_this_month(s).empty());
+  EXPECT_TRUE(unpaid_this_month(s, at).empty());
 }
 
 TEST(figures_test, yield_is_absent_without_a_property_or_a_positive_price) {
@@ -148,20 +148,20 @@ TEST(figures_test, which_payments_settle_the_month) {
       {"another tenant", {payment("l2", 3, 2025, "paye")}, true},
       {"for another property still settles", {payment("l1", 3, 2025, "paye", "elsewhere")}, false},
   };
-  test::FixedClock clock(test::utc_seconds(2025, 3, 31, 23, 59));
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 31, 23, 59));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AppState s = lyon_state();
     s.paiements = c.paiements;
-    EXPECT_EQ(unpaid_this_month(s).size(), c.unpaid ? 1u : 0u);
+    EXPECT_EQ(unpaid_this_month(s, at).size(), c.unpaid ? 1u : 0u);
   }
 }
 
 TEST(figures_test, unpaid_rent_of_a_tenant_whose_property_is_missing) {
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
   AppState s = lyon_state();
   s.locataires.push_back(tenant("l2", "nowhere", "Martin", {.loyer = 400.5, .charges = 0.25}));
-  const std::vector<UnpaidRent> unpaid = unpaid_this_month(s);
+  const std::vector<UnpaidRent> unpaid = unpaid_this_month(s, at);
   ASSERT_EQ(unpaid.size(), 2u);
   EXPECT_EQ(unpaid[0], (UnpaidRent{"l1", "Durand", "b1", "T2 Lyon", 650.0}));
   EXPECT_EQ(unpaid[1], (UnpaidRent{"l2", "Martin", "nowhere", "bien", 400.75}));
@@ -171,16 +171,16 @@ TEST(figures_test, unpaid_rent_of_a_tenant_whose_property_is_missing) {
 }
 
 TEST(figures_test, unpaid_rents_follow_tenant_order_with_the_first_property_name) {
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.biens = {bien("b1", "Premier"), bien("b1", "Doublon")};
   s.locataires = {tenant("z", "b1", "Zoé", {.loyer = 1}), tenant("a", "b1", "Anne", {.loyer = 2})};
-  EXPECT_EQ(unpaid_ids(s), (std::vector<std::string>{"z", "a"}));
-  EXPECT_EQ(unpaid_this_month(s)[1].bien_nom, "Premier");
+  EXPECT_EQ(unpaid_ids(s, at), (std::vector<std::string>{"z", "a"}));
+  EXPECT_EQ(unpaid_this_month(s, at)[1].bien_nom, "Premier");
 }
 
 TEST(figures_test, properties_sharing_an_id_use_the_first_loan_and_count_twice) {
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.bailleur.nom = "Mme Roux";
   s.biens = {bien("b1", "A", {.credit_mensualite = 100}),
@@ -189,7 +189,7 @@ TEST(figures_test, properties_sharing_an_id_use_the_first_loan_and_count_twice) 
   s.paiements = {payment("l1", 3, 2025, "paye")};
   EXPECT_EQ(cashflow_bien(s, "b1"), 400.0);
   EXPECT_EQ(
-      json::write_compact(local_portfolio(s)),
+      json::write_compact(local_portfolio(s, at)),
       R"({"bailleur":"Mme Roux","cashflow_mensuel":800.0,"nb_biens":2,)"
       R"j("next_action":"rien_de_bloquant","resume":"A (400 €/mois CF) · B (400 €/mois CF)",)j"
       R"("unpaid_names":[],"vacant_names":[],"vacants":0})");
@@ -204,7 +204,7 @@ TEST(figures_test, vacant_names_keep_list_order_and_duplicates) {
 }
 
 TEST(figures_test, next_action_takes_the_first_rule_that_holds) {
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
   AppState paid = lyon_state();
   paid.paiements = {payment("l1", 3, 2025, "paye")};
   AppState no_landlord = paid;
@@ -225,18 +225,18 @@ TEST(figures_test, next_action_takes_the_first_rule_that_holds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(next_action(c.state), c.expected);
+    EXPECT_EQ(next_action(c.state, at), c.expected);
   }
 }
 
 TEST(figures_test, reading_and_summary_of_an_empty_state) {
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
   const AppState s;
-  EXPECT_EQ(portfolio_reading(s),
+  EXPECT_EQ(portfolio_reading(s, at),
             "Je lis le poste : 0 bien(s), cash-flow 0 €/mois. Vacants : aucun. Loyers du mois non "
             "saisis : aucun. Je n'ai pas de carte Hoguet. Le crédit, c'est Naelis Vennic (ORIAS "
             "40417733).");
-  EXPECT_EQ(json::write_compact(local_portfolio(s)),
+  EXPECT_EQ(json::write_compact(local_portfolio(s, at)),
             R"({"bailleur":"","cashflow_mensuel":0.0,"nb_biens":0,)"
             R"("next_action":"ajouter_premier_bien","resume":"","unpaid_names":[],)"
             R"("vacant_names":[],"vacants":0})");
@@ -253,16 +253,16 @@ AppState mixed_state() {
 }
 
 TEST(figures_test, reading_of_a_mixed_portfolio) {
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
-  EXPECT_EQ(portfolio_reading(mixed_state()),
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
+  EXPECT_EQ(portfolio_reading(mixed_state(), at),
             "Je lis le poste : 2 bien(s), cash-flow -150 €/mois. Vacants : Studio. Loyers du mois "
             "non saisis : Durand (650 €), Martin (400 €). Je n'ai pas de carte Hoguet. Le crédit, "
             "c'est Naelis Vennic (ORIAS 40417733).");
 }
 
 TEST(figures_test, summary_of_a_mixed_portfolio_keeps_the_landlord_as_stored) {
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
-  EXPECT_EQ(json::write_compact(local_portfolio(mixed_state())),
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
+  EXPECT_EQ(json::write_compact(local_portfolio(mixed_state(), at)),
             R"({"bailleur":"  Mme Roux ","cashflow_mensuel":-150.0,"nb_biens":2,)"
             R"("next_action":"relancer_vacants",)"
             R"j("resume":"T2 Lyon (150 €/mois CF) · Studio (-300 €/mois CF)",)j"
@@ -270,17 +270,17 @@ TEST(figures_test, summary_of_a_mixed_portfolio_keeps_the_landlord_as_stored) {
 }
 
 TEST(figures_test, summary_writes_an_overflowing_cashflow_as_null) {
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.bailleur.nom = "Mme Roux";
   s.biens = {bien("b1", "A", {.credit_mensualite = -1.7e308}),
              bien("b2", "B", {.credit_mensualite = -1.7e308})};
-  const json::Value summary = local_portfolio(s);
+  const json::Value summary = local_portfolio(s, at);
   EXPECT_TRUE(summary.find("cashflow_mensuel")->is_null());
   const std::string each = format_amount(1.7e308, 0);
   EXPECT_EQ(summary.find("resume")->as_string(),
             "A (" + each + " €/mois CF) · B (" + each + " €/mois CF)");
-  EXPECT_NE(portfolio_reading(s).find("cash-flow inf €/mois"), std::string::npos);
+  EXPECT_NE(portfolio_reading(s, at).find("cash-flow inf €/mois"), std::string::npos);
 }
 
 TEST(figures_test, item_texts) {
@@ -296,12 +296,10 @@ TEST(figures_test, item_texts) {
 TEST(figures_test, month_bound_figures_follow_the_clock) {
   AppState s = lyon_state();
   s.paiements = {payment("l1", 12, 2024, "paye")};
-  {
-    test::FixedClock clock(test::utc_seconds(2024, 12, 31, 23, 59, 59));
-    EXPECT_TRUE(unpaid_this_month(s).empty());
-  }
-  test::FixedClock clock(test::utc_seconds(2025, 1, 1, 0, 0, 0));
-  EXPECT_EQ(unpaid_ids(s), std::vector<std::string>{"l1"});
+  EXPECT_TRUE(
+      unpaid_this_month(s, test::month_at(test::utc_seconds(2024, 12, 31, 23, 59, 59))).empty());
+  EXPECT_EQ(unpaid_ids(s, test::month_at(test::utc_seconds(2025, 1, 1, 0, 0, 0))),
+            std::vector<std::string>{"l1"});
 }
 
 }  // namespace

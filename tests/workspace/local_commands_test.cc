@@ -4,7 +4,6 @@
 
 #include <limits>
 
-#include "platform/clock.h"
 #include "records/state_text_reader.h"
 #include "support/fixed_clock.h"
 #include "support/record_builders.h"
@@ -12,9 +11,6 @@
 
 namespace hv {
 namespace {
-
-// No state file failed to load in these tests: no save has a file to keep aside.
-StateFile file;
 
 // 2026-03-15 10:30:00 UTC.
 constexpr std::time_t kNow = 1773570600;
@@ -41,10 +37,11 @@ AppState saved_state(const test::TempHome& home) {
 
 TEST(local_commands_test, save_bien_refuses_blank_names_and_changes_nothing) {
   test::TempHome home;
+  test::CallAt call(kNow);
   AppState state;
   for (const char* nom : {"", "   ", "\t\n", "\xC2\xA0"}) {
     SCOPED_TRACE(nom);
-    auto r = save_bien(state, file, bien("", nom));
+    auto r = save_bien(state, call, bien("", nom));
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error(), "Nom du bien requis");
   }
@@ -54,11 +51,12 @@ TEST(local_commands_test, save_bien_refuses_blank_names_and_changes_nothing) {
 
 TEST(local_commands_test, save_bien_replaces_by_exact_id_or_appends) {
   test::TempHome home;
+  test::CallAt call(kNow);
   AppState state;
   state.biens = {bien("b1", "Un"), bien("   ", "Espaces"), bien("b1", "Doublon")};
-  ASSERT_TRUE(save_bien(state, file, bien("b1", "Un bis")).has_value());
-  ASSERT_TRUE(save_bien(state, file, bien(" b1 ", "Avec espaces")).has_value());
-  ASSERT_TRUE(save_bien(state, file, bien("   ", "Nouveau")).has_value());
+  ASSERT_TRUE(save_bien(state, call, bien("b1", "Un bis")).has_value());
+  ASSERT_TRUE(save_bien(state, call, bien(" b1 ", "Avec espaces")).has_value());
+  ASSERT_TRUE(save_bien(state, call, bien("   ", "Nouveau")).has_value());
   ASSERT_EQ(state.biens.size(), 5u);
   EXPECT_EQ(state.biens[0].nom, "Un bis");  // the first of two equal ids only
   EXPECT_EQ(state.biens[1].nom, "Espaces");
@@ -70,17 +68,19 @@ TEST(local_commands_test, save_bien_replaces_by_exact_id_or_appends) {
 
 TEST(local_commands_test, save_replaces_the_record_whole) {
   test::TempHome home;
+  test::CallAt call(kNow);
   AppState state;
   Bien full = bien("b1", "T2");
   full.ville = "Sète";
   full.surface = 42;
   state.biens = {full};
-  ASSERT_TRUE(save_bien(state, file, bien("b1", "T2")).has_value());
+  ASSERT_TRUE(save_bien(state, call, bien("b1", "T2")).has_value());
   EXPECT_EQ(state.biens[0], bien("b1", "T2"));
 }
 
 TEST(local_commands_test, delete_bien_cascades_by_each_records_own_bien_id) {
   test::TempHome home;
+  test::CallAt call(kNow);
   AppState state;
   state.biens = {bien("b1", "Un"), bien("b2", "Deux")};
   state.locataires = {tenant("t1", "b1", "A", kRent), tenant("t2", "b2", "B", kRent)};
@@ -88,7 +88,7 @@ TEST(local_commands_test, delete_bien_cascades_by_each_records_own_bien_id) {
                      Paiement{.id = "p2", .bien_id = "b2", .locataire_id = "t1"}};
   state.charges = {Charge{.id = "c1", .bien_id = "b1", .montant = 10},
                    Charge{.id = "c2", .bien_id = "b2", .montant = 10}};
-  ASSERT_TRUE(delete_bien(state, file, "b1").has_value());
+  ASSERT_TRUE(delete_bien(state, call, "b1").has_value());
   ASSERT_EQ(state.biens.size(), 1u);
   EXPECT_EQ(state.biens[0].id, "b2");
   ASSERT_EQ(state.locataires.size(), 1u);
@@ -99,17 +99,18 @@ TEST(local_commands_test, delete_bien_cascades_by_each_records_own_bien_id) {
   EXPECT_EQ(state.charges[0].id, "c2");
 
   // An id that no property has still removes what names it, and saves.
-  ASSERT_TRUE(delete_bien(state, file, "b2").has_value());
+  ASSERT_TRUE(delete_bien(state, call, "b2").has_value());
   EXPECT_TRUE(state.biens.empty() && state.locataires.empty() && state.paiements.empty());
-  ASSERT_TRUE(delete_bien(state, file, "ghost").has_value());
+  ASSERT_TRUE(delete_bien(state, call, "ghost").has_value());
   EXPECT_EQ(saved_state(home), state);
 }
 
 TEST(local_commands_test, save_locataire_requires_name_and_property_and_activates) {
   test::TempHome home;
+  test::CallAt call(kNow);
   AppState state;
   for (auto [nom, bien_id] : {std::pair{"", "b1"}, {"Lina", "  "}, {" ", " "}}) {
-    auto r = save_locataire(state, file, tenant("", bien_id, nom, kRent));
+    auto r = save_locataire(state, call, tenant("", bien_id, nom, kRent));
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error(), "Bien et nom locataire requis");
   }
@@ -117,7 +118,7 @@ TEST(local_commands_test, save_locataire_requires_name_and_property_and_activate
 
   Locataire ended = tenant("", "b-missing", "Lina", kRent);
   ended.actif = false;
-  ASSERT_TRUE(save_locataire(state, file, ended).has_value());
+  ASSERT_TRUE(save_locataire(state, call, ended).has_value());
   ASSERT_EQ(state.locataires.size(), 1u);
   EXPECT_TRUE(state.locataires[0].actif);
   EXPECT_TRUE(is_uuid_v4(state.locataires[0].id));
@@ -125,35 +126,31 @@ TEST(local_commands_test, save_locataire_requires_name_and_property_and_activate
 
 TEST(local_commands_test, end_locataire_dates_the_end_once) {
   test::TempHome home;
-  test::FixedClock clock(kNow);
+  test::CallAt call(kNow);
   AppState state;
   state.locataires = {tenant("t1", "b1", "A", kRent), tenant("t2", "b1", "B", kRent)};
   state.locataires[1].date_sortie = "  ";
-  ASSERT_TRUE(end_locataire(state, file, "t1").has_value());
+  ASSERT_TRUE(end_locataire(state, call, "t1").has_value());
   EXPECT_FALSE(state.locataires[0].actif);
   EXPECT_EQ(state.locataires[0].date_sortie, "2026-03-15");
-  {
-    test::FixedClock later(kNow + 86400 * 40);
-    ASSERT_TRUE(end_locataire(state, file, "t1").has_value());
-    ASSERT_TRUE(end_locataire(state, file, "t2").has_value());
-  }
+  call.set(kNow + 86400 * 40);
+  ASSERT_TRUE(end_locataire(state, call, "t1").has_value());
+  ASSERT_TRUE(end_locataire(state, call, "t2").has_value());
   EXPECT_EQ(state.locataires[0].date_sortie, "2026-03-15");
   EXPECT_EQ(state.locataires[1].date_sortie, "2026-04-24");  // spaces only: replaced
 
-  auto missing = end_locataire(state, file, "T1");
+  auto missing = end_locataire(state, call, "T1");
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error(), "Locataire introuvable");
 }
 
 TEST(local_commands_test, mark_paid_twice_keeps_one_payment_and_its_id) {
   test::TempHome home;
+  test::CallAt call(kNow);
   AppState state;
   state.locataires = {tenant("t1", "b1", "A", kRent)};
   state.locataires[0].actif = false;  // an ended tenant is paid like any other
-  {
-    test::FixedClock clock(kNow);
-    ASSERT_TRUE(mark_paid(state, file, "t1", 13, 2026).has_value());
-  }
+  ASSERT_TRUE(mark_paid(state, call, "t1", 13, 2026).has_value());
   ASSERT_EQ(state.paiements.size(), 1u);
   const std::string id = state.paiements[0].id;
   EXPECT_TRUE(is_uuid_v4(id));
@@ -161,26 +158,25 @@ TEST(local_commands_test, mark_paid_twice_keeps_one_payment_and_its_id) {
             (Paiement{id, "b1", "t1", 13, 2026, 650, "paye", "2026-03-15 10:30 UTC"}));
 
   state.locataires[0].loyer = 700;
-  {
-    test::FixedClock clock(kNow + 120);
-    ASSERT_TRUE(mark_paid(state, file, "t1", 13, 2026).has_value());
-  }
+  call.set(kNow + 120);
+  ASSERT_TRUE(mark_paid(state, call, "t1", 13, 2026).has_value());
   ASSERT_EQ(state.paiements.size(), 1u);
   EXPECT_EQ(state.paiements[0],
             (Paiement{id, "b1", "t1", 13, 2026, 750, "paye", "2026-03-15 10:32 UTC"}));
 
-  auto missing = mark_paid(state, file, "nobody", 3, 2026);
+  auto missing = mark_paid(state, call, "nobody", 3, 2026);
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error(), "Locataire introuvable");
 }
 
 TEST(local_commands_test, mark_paid_refuses_an_amount_that_overflows) {
   test::TempHome home;
+  test::CallAt call(kNow);
   AppState state;
   state.locataires = {tenant("t1", "b1", "A", kRent)};
   state.locataires[0].loyer = std::numeric_limits<double>::max();
   state.locataires[0].charges = std::numeric_limits<double>::max();
-  auto r = mark_paid(state, file, "t1", 3, 2026);
+  auto r = mark_paid(state, call, "t1", 3, 2026);
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error(), "Montant du loyer trop grand");
   EXPECT_TRUE(state.paiements.empty());
@@ -189,18 +185,18 @@ TEST(local_commands_test, mark_paid_refuses_an_amount_that_overflows) {
 
 TEST(local_commands_test, save_paiement_upserts_by_tenant_month_and_year) {
   test::TempHome home;
-  test::FixedClock clock(kNow);
+  test::CallAt call(kNow);
   AppState state;
   ASSERT_TRUE(
       save_paiement(
-          state, file,
+          state, call,
           Paiement{.id = "p1", .locataire_id = "t1", .mois = 3, .annee = 2026, .montant = 650})
           .has_value());
   EXPECT_EQ(state.paiements[0].statut, "paye");
   EXPECT_EQ(state.paiements[0].date_paiement, "2026-03-15 10:30 UTC");
 
   // Same triple: p1 is updated, keeps its id; no p9 appears.
-  ASSERT_TRUE(save_paiement(state, file,
+  ASSERT_TRUE(save_paiement(state, call,
                             Paiement{.id = "p9",
                                      .bien_id = "b2",
                                      .locataire_id = "t1",
@@ -214,7 +210,7 @@ TEST(local_commands_test, save_paiement_upserts_by_tenant_month_and_year) {
   EXPECT_EQ(state.paiements[0], (Paiement{"p1", "b2", "t1", 3, 2026, 1, "annule", "hier"}));
 
   // A new triple keeps the given id.
-  ASSERT_TRUE(save_paiement(state, file,
+  ASSERT_TRUE(save_paiement(state, call,
                             Paiement{.id = "p9", .locataire_id = "t1", .mois = 4, .annee = 2026})
                   .has_value());
   ASSERT_EQ(state.paiements.size(), 2u);
@@ -223,42 +219,45 @@ TEST(local_commands_test, save_paiement_upserts_by_tenant_month_and_year) {
 
 TEST(local_commands_test, charges_are_appended_and_deleted_by_id) {
   test::TempHome home;
+  test::CallAt call(kNow);
   AppState state;
   for (double montant : {0.0, -5.0}) {
-    auto r = save_charge(state, file, Charge{.montant = montant});
+    auto r = save_charge(state, call, Charge{.montant = montant});
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error(), "Montant de charge requis");
   }
-  ASSERT_TRUE(save_charge(state, file, Charge{.id = "c1", .montant = 0.01}).has_value());
-  ASSERT_TRUE(save_charge(state, file, Charge{.id = "c1", .montant = 1200}).has_value());
-  ASSERT_TRUE(save_charge(state, file, Charge{.id = " ", .montant = 3}).has_value());
+  ASSERT_TRUE(save_charge(state, call, Charge{.id = "c1", .montant = 0.01}).has_value());
+  ASSERT_TRUE(save_charge(state, call, Charge{.id = "c1", .montant = 1200}).has_value());
+  ASSERT_TRUE(save_charge(state, call, Charge{.id = " ", .montant = 3}).has_value());
   ASSERT_EQ(state.charges.size(), 3u);
   EXPECT_TRUE(is_uuid_v4(state.charges[2].id));
-  ASSERT_TRUE(delete_charge(state, file, "c1").has_value());
+  ASSERT_TRUE(delete_charge(state, call, "c1").has_value());
   ASSERT_EQ(state.charges.size(), 1u);
-  ASSERT_TRUE(delete_paiement(state, file, "nothing").has_value());
+  ASSERT_TRUE(delete_paiement(state, call, "nothing").has_value());
   EXPECT_EQ(saved_state(home), state);
 }
 
 TEST(local_commands_test, save_bailleur_takes_the_payload_as_is) {
   test::TempHome home;
+  test::CallAt call(kNow);
   AppState state;
   state.bailleur.nom = "Ancien";
   state.bailleur.ville = "Lyon";
-  ASSERT_TRUE(save_bailleur(state, file, Bailleur{.nom = "", .email = " a@b "}).has_value());
+  ASSERT_TRUE(save_bailleur(state, call, Bailleur{.nom = "", .email = " a@b "}).has_value());
   EXPECT_EQ(state.bailleur, (Bailleur{.nom = "", .email = " a@b "}));
 }
 
 TEST(local_commands_test, a_failed_save_returns_its_text_and_keeps_the_change) {
   test::TempHome home;
+  test::CallAt call(kNow);
   // The data folder cannot be made: a file stands where it should be.
   test::write_file(home.data_dir(), "not a folder");
   AppState state;
-  auto r = save_bien(state, file, bien("b1", "T2"));
+  auto r = save_bien(state, call, bien("b1", "T2"));
   ASSERT_FALSE(r.has_value());
   EXPECT_EQ(r.error().rfind("Dossier local: ", 0), 0u) << r.error();
   ASSERT_EQ(state.biens.size(), 1u);
-  auto ws = load_workspace(state);
+  auto ws = load_workspace(state, call);
   ASSERT_TRUE(ws.has_value());
   const json::Value* biens = ws->find("biens");
   ASSERT_TRUE(biens != nullptr && biens->is_array());

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/json_writer.h"
 #include "platform/unicode.h"
 #include "records/value_form.h"
@@ -46,7 +45,7 @@ std::vector<bool> paid_months(const json::Value& ws, size_t row) {
 
 TEST(workspace_test, empty_state_gives_the_whole_expected_object) {
   test::TempHome home;
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
   const std::string expected =
       R"({"bailleur":{"adresse":"","code_postal":"","email":"","nom":"","telephone":"",)"
       R"("ville":""},"biens":[],"brief":"Je lis le poste : 0 bien(s), cash-flow 0 €/mois. )"
@@ -61,7 +60,7 @@ TEST(workspace_test, empty_state_gives_the_whole_expected_object) {
       R"("last_error":"","last_ping":"","last_sync":"","token_present":false},)"
       R"("today":{"month":3,"month_name":"mars","unpaid":[],"vacants":[],"year":2025},)"
       R"("version":"0.2.0"})";
-  EXPECT_EQ(json::write_compact(build_workspace(AppState{})), expected);
+  EXPECT_EQ(json::write_compact(build_workspace(AppState{}, at)), expected);
 }
 
 TEST(workspace_test, token_is_only_present_or_not) {
@@ -77,12 +76,12 @@ TEST(workspace_test, token_is_only_present_or_not) {
       {"real token", "hvtok_Secret-4821", true},
       {"real token with spaces around", "  hvtok_Secret-4821 ", true},
   };
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AppState s;
     s.sync.token = c.token;
-    const json::Value ws = build_workspace(s);
+    const json::Value ws = build_workspace(s, at);
     EXPECT_EQ(member(member(ws, "sync"), "token_present").as_bool(), c.present);
     if (c.present) {
       EXPECT_EQ(json::write_compact(ws).find("hvtok_Secret"), std::string::npos);
@@ -91,10 +90,10 @@ TEST(workspace_test, token_is_only_present_or_not) {
 }
 
 TEST(workspace_test, vacant_property_entry_and_its_yield) {
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.biens = {bien("b1", "Studio", {.prix_achat = 100000}), bien("b2", "Garage")};
-  const json::Value ws = build_workspace(s);
+  const json::Value ws = build_workspace(s, at);
   const json::Array& biens = member(ws, "biens").as_array();
   ASSERT_EQ(biens.size(), 2u);
   EXPECT_EQ(member(biens[0], "locataire").as_string(), "Vacant");
@@ -104,14 +103,14 @@ TEST(workspace_test, vacant_property_entry_and_its_yield) {
 }
 
 TEST(workspace_test, property_entry_of_a_let_property) {
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.biens = {bien("b1", "T2 Lyon", {.prix_achat = 130000})};
   s.biens[0].credit_mensualite = 400;
   s.biens[0].surface = 42.5;
   s.locataires = {tenant("l0", "b1", "Ancien", kEndedRent), tenant("l1", "b1", "Durand", kRent),
                   tenant("l2", "b1", "Second", kRent)};
-  const json::Value ws = build_workspace(s);
+  const json::Value ws = build_workspace(s, at);
   EXPECT_EQ(json::write_compact(member(ws, "biens")),
             R"([{"adresse":"","cashflow":900.0,"code_postal":"","credit_mensualite":400.0,)"
             R"("id":"b1","locataire":"Durand","nom":"T2 Lyon","notes":"","prix_achat":130000.0,)"
@@ -119,14 +118,14 @@ TEST(workspace_test, property_entry_of_a_let_property) {
 }
 
 TEST(workspace_test, non_finite_figures_are_null) {
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.biens = {bien("b1", "T2", {.prix_achat = 1000})};
   s.biens[0].surface = std::numeric_limits<double>::infinity();
   s.locataires = {tenant("l1", "b1", "Durand", kRent)};
   s.locataires[0].loyer = 1.7e308;
   s.locataires[0].charges = 1.7e308;
-  const json::Value ws = build_workspace(s);
+  const json::Value ws = build_workspace(s, at);
   const json::Value& entry = member(ws, "biens").as_array()[0];
   EXPECT_TRUE(member(entry, "surface").is_null());
   EXPECT_TRUE(member(entry, "cashflow").is_null());
@@ -136,11 +135,11 @@ TEST(workspace_test, non_finite_figures_are_null) {
 }
 
 TEST(workspace_test, inactive_tenant_has_no_calendar_row_and_occupies_nothing) {
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.biens = {bien("b1", "Studio")};
   s.locataires = {tenant("l1", "b1", "Parti", kEndedRent)};
-  const json::Value ws = build_workspace(s);
+  const json::Value ws = build_workspace(s, at);
   EXPECT_EQ(member(ws, "locataires").as_array().size(), 1u);
   EXPECT_TRUE(member(ws, "calendar").as_array().empty());
   EXPECT_EQ(member(member(ws, "biens").as_array()[0], "locataire").as_string(), "Vacant");
@@ -166,13 +165,13 @@ TEST(workspace_test, calendar_cells_of_the_current_year) {
        {}},
       {"another tenant's payment", {payment("l2", 4, 2025, "paye")}, {}},
   };
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AppState s;
     s.locataires = {tenant("l1", "b1", "Durand", kRent)};
     s.paiements = c.paiements;
-    const json::Value ws = build_workspace(s);
+    const json::Value ws = build_workspace(s, at);
     std::vector<bool> expected(12, false);
     for (int m : c.paid) expected[static_cast<size_t>(m - 1)] = true;
     EXPECT_EQ(paid_months(ws, 0), expected);
@@ -181,10 +180,10 @@ TEST(workspace_test, calendar_cells_of_the_current_year) {
 }
 
 TEST(workspace_test, calendar_row_and_unpaid_entry_of_a_tenant_without_property) {
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
   AppState s;
   s.locataires = {tenant("l1", "nowhere", "Martin", kRent)};
-  const json::Value ws = build_workspace(s);
+  const json::Value ws = build_workspace(s, at);
   const std::string row = json::write_compact(member(ws, "calendar").as_array()[0]);
   EXPECT_EQ(row.substr(0, row.find("\"months\"")),
             R"({"bien_id":"nowhere","locataire_id":"l1","montant":650.0,)");
@@ -195,8 +194,8 @@ TEST(workspace_test, calendar_row_and_unpaid_entry_of_a_tenant_without_property)
 }
 
 TEST(workspace_test, today_names_the_current_utc_month) {
-  test::FixedClock clock(test::utc_seconds(2026, 8, 31, 12));
-  const json::Value ws = build_workspace(AppState{});
+  const FigureMonth at = test::month_at(test::utc_seconds(2026, 8, 31, 12));
+  const json::Value ws = build_workspace(AppState{}, at);
   EXPECT_EQ(json::write_compact(member(ws, "today")),
             R"({"month":8,"month_name":"août","unpaid":[],"vacants":[],"year":2026})");
 }
@@ -439,18 +438,17 @@ AppState random_portfolio(std::mt19937& rng) {
 TEST(workspace_test, indexed_figures_equal_the_plain_nested_scans) {
   test::TempHome home;
   std::mt19937 rng(20250307);
-  test::FixedClock clock(0);
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
     const int month = 1 + round % 12;
-    clock.set(test::utc_seconds(2025, month, 15, 12));
+    const FigureMonth at = test::month_at(test::utc_seconds(2025, month, 15, 12));
     const AppState s = random_portfolio(rng);
     const std::string expected = json::write_compact(
         ref_workspace(s, home.data_dir(), static_cast<std::uint32_t>(month), 2025));
-    EXPECT_EQ(json::write_compact(build_workspace(s)), expected);
-    EXPECT_EQ(json::write_compact(local_portfolio(s)),
+    EXPECT_EQ(json::write_compact(build_workspace(s, at)), expected);
+    EXPECT_EQ(json::write_compact(local_portfolio(s, at)),
               json::write_compact(ref_portfolio(s, static_cast<std::uint32_t>(month), 2025)));
-    EXPECT_EQ(portfolio_reading(s), ref_reading(s, static_cast<std::uint32_t>(month), 2025));
+    EXPECT_EQ(portfolio_reading(s, at), ref_reading(s, static_cast<std::uint32_t>(month), 2025));
     for (const Bien& b : s.biens) {
       EXPECT_EQ(json::write_compact(figure_to_value(cashflow_bien(s, b.id))),
                 json::write_compact(ref_number(ref_cashflow(s, b.id))));

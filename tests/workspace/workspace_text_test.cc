@@ -13,6 +13,7 @@
 #include "support/fixed_clock.h"
 #include "support/portfolio_generator.h"
 #include "support/temp_home.h"
+#include "workspace/local_commands.h"
 #include "workspace/workspace.h"
 
 namespace hv {
@@ -20,14 +21,16 @@ namespace {
 
 using Limits = std::numeric_limits<double>;
 
-std::string tree_text(const AppState& s) { return json::write_compact(build_workspace(s)); }
+std::string tree_text(const AppState& s, FigureMonth at) {
+  return json::write_compact(build_workspace(s, at));
+}
 
 TEST(workspace_text_test, writes_the_generated_portfolios_as_the_value_tree_does) {
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
   for (int scale : {1, 2}) {
     SCOPED_TRACE(scale);
     const AppState s = test::make_portfolio(scale);
-    EXPECT_EQ(workspace_text(s), tree_text(s));
+    EXPECT_EQ(workspace_text(s, at), tree_text(s, at));
   }
 }
 
@@ -40,10 +43,10 @@ AppState small_state() {
   s.biens = {Bien{"b1", "Studio", "appartement", "2 rue Basse", "Lyon", "69001", 25.5, 120000.0,
                   450.0, "notes"},
              Bien{"b2", "Garage", "garage", "", "", "", 0.0, 0.0, 0.0, ""}};
-  s.locataires = {Locataire{"t1", "b1", "Alice", "a@x.fr", "06", 600.0, 50.0, 1200.0,
-                            "2024-01-01", "", true},
-                  Locataire{"t2", "b1", "Bob", "", "", 500.0, 0.0, 0.0, "", "2024-12-31", false},
-                  Locataire{"t3", "ghost", "Chloé", "", "", 300.0, 10.0, 0.0, "", "", true}};
+  s.locataires = {
+      Locataire{"t1", "b1", "Alice", "a@x.fr", "06", 600.0, 50.0, 1200.0, "2024-01-01", "", true},
+      Locataire{"t2", "b1", "Bob", "", "", 500.0, 0.0, 0.0, "", "2024-12-31", false},
+      Locataire{"t3", "ghost", "Chloé", "", "", 300.0, 10.0, 0.0, "", "", true}};
   s.paiements = {Paiement{"p1", "b1", "t1", 2, 2025, 650.0, "paye", "2025-02-03"},
                  Paiement{"p2", "b1", "t1", 3, 2025, 650.0, "paye", "2025-03-03"}};
   s.charges = {Charge{"c1", "b1", "copro", "Charges", 1200.0}};
@@ -52,7 +55,7 @@ AppState small_state() {
 }
 
 TEST(workspace_text_test, writes_odd_values_as_the_value_tree_does) {
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
   struct Case {
     const char* name;
     std::function<void(AppState&)> bend;
@@ -100,7 +103,8 @@ TEST(workspace_text_test, writes_odd_values_as_the_value_tree_does) {
          s.charges[0].montant = -123456.789;
          s.paiements[0].montant = 1e-5;
        }},
-      {"negative zero", [](AppState& s) {
+      {"negative zero",
+       [](AppState& s) {
          s.biens[0].surface = -0.0;
          s.locataires[0].loyer = -0.0;
          s.locataires[0].charges = -0.0;
@@ -124,7 +128,8 @@ TEST(workspace_text_test, writes_odd_values_as_the_value_tree_does) {
          s.biens.clear();
          s.locataires[0].bien_id = "nowhere";
        }},
-      {"no active tenant", [](AppState& s) {
+      {"no active tenant",
+       [](AppState& s) {
          for (Locataire& l : s.locataires) l.actif = false;
        }},
       {"blank token", [](AppState& s) { s.sync.token = " \t\n"; }},
@@ -133,31 +138,54 @@ TEST(workspace_text_test, writes_odd_values_as_the_value_tree_does) {
     SCOPED_TRACE(c.name);
     AppState s = small_state();
     c.bend(s);
-    EXPECT_EQ(workspace_text(s), tree_text(s));
+    EXPECT_EQ(workspace_text(s, at), tree_text(s, at));
   }
 }
 
-TEST(workspace_text_test, answers_the_tree_unless_asked_for_text) {
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
+TEST(workspace_text_test, answers_the_form_asked_for) {
+  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
   const AppState s = small_state();
-  EXPECT_EQ(workspace_answer(s), build_workspace(s));
-  {
-    const WorkspaceAnswersAsText outer;
-    {
-      const WorkspaceAnswersAsText inner;
-      EXPECT_TRUE(workspace_answer(s).is_compact_text());
-    }
-    const json::Value answer = workspace_answer(s);
-    ASSERT_TRUE(answer.is_compact_text());
-    EXPECT_EQ(json::write_compact(answer), tree_text(s));
+  EXPECT_EQ(workspace_answer(s, at, AnswerForm::tree), build_workspace(s, at));
+  const json::Value answer = workspace_answer(s, at, AnswerForm::compact_text);
+  ASSERT_TRUE(answer.is_compact_text());
+  EXPECT_EQ(json::write_compact(answer), tree_text(s, at));
+}
+
+// The form belongs to each call: calls of both forms taken in turns on one
+// thread, each while the other's context is alive, each get their own, and
+// so do the shell's and the value callers' calls of one Held.
+TEST(workspace_text_test, calls_of_both_forms_on_one_thread_keep_their_own) {
+  AppState s = small_state();
+  const std::time_t now = test::utc_seconds(2025, 3, 7, 12);
+  const test::CallAt as_text(now, AnswerForm::compact_text);
+  const test::CallAt as_tree(now, AnswerForm::tree);
+  Held held;
+  held.clock = test::fixed_clock(now);
+  held.state = s;
+  const json::Value no_args = json::Object{};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Result<json::Value> text = load_workspace(s, as_text);
+    Result<json::Value> tree = load_workspace(s, as_tree);
+    ASSERT_TRUE(text.has_value() && tree.has_value());
+    EXPECT_TRUE(text->is_compact_text());
+    EXPECT_TRUE(tree->is_object());
+    EXPECT_EQ(json::write_compact(*text), json::write_compact(*tree));
+
+    Result<json::Value> for_reply = answer_call_for_reply(held, "load_workspace", no_args);
+    Result<json::Value> for_value = answer_call(held, "load_workspace", no_args);
+    ASSERT_TRUE(for_reply.has_value() && for_value.has_value());
+    EXPECT_TRUE(for_reply->is_compact_text());
+    EXPECT_TRUE(for_value->is_object());
+    EXPECT_EQ(json::write_compact(*for_reply), json::write_compact(*text));
   }
-  EXPECT_TRUE(workspace_answer(s).is_object());
 }
 
 TEST(workspace_text_test, a_shell_reply_has_the_bytes_of_the_value_reply) {
   test::TempHome home;
-  test::FixedClock clock(test::utc_seconds(2025, 3, 7, 12));
+  const Clock clock = test::fixed_clock(test::utc_seconds(2025, 3, 7, 12));
   Held held;
+  held.clock = clock;
   held.state = small_state();
   held.state.sync = SyncState{};  // the assistant answers locally
   struct Case {
@@ -173,6 +201,7 @@ TEST(workspace_text_test, a_shell_reply_has_the_bytes_of_the_value_reply) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     Held twin;
+    twin.clock = clock;
     twin.state = held.state;
     const std::string as_text =
         json::write_compact(reply_envelope(answer_call_for_reply(held, c.command, c.args)));
