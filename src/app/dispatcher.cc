@@ -6,14 +6,15 @@
 #include <type_traits>
 #include <utility>
 
+#include "app/command_args.h"
 #include "platform/json_reader.h"
+#include "platform/json_writer.h"
 #include "platform/memory_tuning.h"
 #include "records/state_file.h"
 #include "records/value_reader.h"
 #include "site/assistant.h"
 #include "site/link_commands.h"
 #include "workspace/backups.h"
-#include "app/command_args.h"
 #include "workspace/local_commands.h"
 #include "workspace/receipts.h"
 #include "workspace/workspace_text.h"
@@ -180,6 +181,16 @@ json::Value reply_envelope(Result<json::Value> answer) {
     envelope.set("ok", std::move(answer).value());
   }
   return envelope;
+}
+
+std::string reply_envelope_text(Result<json::Value> answer) {
+  if (!answer || !answer->is_compact_text())
+    return json::write_compact(reply_envelope(std::move(answer)));
+  std::string text = std::move(answer->as_compact_text().text);
+  // In place: the workspace's writer reserves more than its text takes.
+  text.insert(0, R"({"ok":)");
+  text.push_back('}');
+  return text;
 }
 
 Result<json::Value> answer_call(Held& held, std::string_view name, const json::Value& args) {
