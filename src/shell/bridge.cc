@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "app/dispatcher.h"
 #include "platform/json_ascii.h"
 #include "platform/page_bridge.h"
 #include "shell/gobject_ptr.h"
 #include "shell/page_scheme.h"
-#include "app/dispatcher.h"
 
 namespace hv {
 namespace {
@@ -37,8 +37,8 @@ std::string message_text(JSCValue* message) {
 // outside ASCII lets the engine keep one byte per character and copy the
 // bytes as they are, where any other character would make it convert the
 // whole text to two bytes per character, on this thread.
-JSCValue* reply_string(JSCContext* context, std::string_view envelope_text) {
-  auto* text = new std::string(json::ascii_json_text(envelope_text));
+JSCValue* reply_string(JSCContext* context, std::string envelope_text) {
+  auto* text = new std::string(json::ascii_json_text(std::move(envelope_text)));
   GBytes* bytes = g_bytes_new_with_free_func(
       text->data(), text->size(), [](gpointer owned) { delete static_cast<std::string*>(owned); },
       text);
@@ -53,7 +53,7 @@ gboolean on_message_with_reply(WebKitUserContentManager*, JSCValue* message,
   const char* page_uri = link->view ? webkit_web_view_get_uri(link->view) : nullptr;
   std::string envelope =
       answer_bridge_message(*link->held, page_uri ? page_uri : "", message_text(message));
-  GObjectPtr<JSCValue> value(reply_string(jsc_value_get_context(message), envelope));
+  GObjectPtr<JSCValue> value(reply_string(jsc_value_get_context(message), std::move(envelope)));
   webkit_script_message_reply_return_value(reply, value.get());
   return TRUE;
 }
