@@ -8,6 +8,7 @@
 
 #include "app/command_args.h"
 #include "platform/json_reader.h"
+#include "platform/json_writer.h"
 #include "platform/memory_tuning.h"
 #include "records/state_file.h"
 #include "records/value_reader.h"
@@ -188,6 +189,16 @@ json::Value reply_envelope(Result<json::Value> answer) {
     envelope.set("ok", std::move(answer).value());
   }
   return envelope;
+}
+
+std::string reply_envelope_text(Result<json::Value> answer) {
+  if (!answer || !answer->is_compact_text())
+    return json::write_compact(reply_envelope(std::move(answer)));
+  std::string text = std::move(answer->as_compact_text().text);
+  // In place: the workspace's writer reserves more than its text takes.
+  text.insert(0, R"({"ok":)");
+  text.push_back('}');
+  return text;
 }
 
 namespace {

@@ -35,6 +35,11 @@ Result<CallMessage> read_call_message(std::string_view message_json);
 // The reply a shell hands back to the page: {"ok": RESULT} or {"err": TEXT}.
 json::Value reply_envelope(Result<json::Value> answer);
 
+// The compact text of reply_envelope(answer). An answer that is already
+// compact text (a workspace) becomes the reply in its own buffer: the
+// envelope's few bytes go around it, its megabytes are not copied.
+std::string reply_envelope_text(Result<json::Value> answer);
+
 // What the shell answers to any call: invoke_handler's answer, or
 // "Command NAME not found" for an unknown name. Never throws.
 Result<json::Value> answer_call(Held& held, std::string_view name, const json::Value& args);

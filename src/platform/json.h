@@ -116,6 +116,7 @@ class Value {
   const Object& as_object() const { return std::get<Object>(data_); }
   Object& as_object() { return std::get<Object>(data_); }
   const CompactText& as_compact_text() const { return std::get<CompactText>(data_); }
+  CompactText& as_compact_text() { return std::get<CompactText>(data_); }
 
   // The member under key when this is an object that holds it, else null.
   const Value* find(std::string_view key) const {

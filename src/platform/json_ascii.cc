@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/json_writer.h"
 
@@ -50,44 +51,60 @@ Decoded decode_non_ascii(const unsigned char* text, size_t size) {
 
 size_t escaped_size(char32_t code_point) { return code_point > 0xFFFF ? 12 : 6; }
 
-void append_escaped(std::string& out, char32_t code_point) {
+// The escape of one character: \uXXXX, or a surrogate pair above U+FFFF.
+std::string escape_of(char32_t code_point) {
+  std::string out;  // at most 12 characters: no allocation
   if (code_point <= 0xFFFF) {
     append_unicode_escape(out, code_point);
-    return;
+    return out;
   }
   code_point -= 0x10000;
   append_unicode_escape(out, 0xD800 + (code_point >> 10));
   append_unicode_escape(out, 0xDC00 + (code_point & 0x3FF));
+  return out;
 }
+
+// A character outside ASCII: where it starts, how many bytes it takes.
+struct NonAscii {
+  size_t at;
+  Decoded decoded;
+};
 
 }  // namespace
 
-std::string ascii_json_text(std::string_view json_text) {
+std::string ascii_json_text(std::string json_text) {
   const auto* text = reinterpret_cast<const unsigned char*>(json_text.data());
   const size_t size = json_text.size();
-  // Measured first, so that a reply of tens of megabytes is allocated once.
-  size_t out_size = 0;
+  // Found first: a workspace has a few thousand such characters in tens of
+  // megabytes, and the text then grows once, by exactly their escapes.
+  std::vector<NonAscii> found;
+  size_t grown_size = size;
   for (size_t i = 0; i < size;) {
-    size_t run = ascii_run(text + i, size - i);
-    out_size += run;
-    i += run;
+    i += ascii_run(text + i, size - i);
     if (i == size) break;
     Decoded c = decode_non_ascii(text + i, size - i);
-    out_size += escaped_size(c.code_point);
+    found.push_back({i, c});
+    grown_size += escaped_size(c.code_point) - c.length;
     i += c.length;
   }
-  std::string out;
-  out.reserve(out_size);
-  for (size_t i = 0; i < size;) {
-    size_t run = ascii_run(text + i, size - i);
-    out.append(json_text.data() + i, run);
-    i += run;
-    if (i == size) break;
-    Decoded c = decode_non_ascii(text + i, size - i);
-    append_escaped(out, c.code_point);
-    i += c.length;
+  if (found.empty()) return json_text;
+  json_text.resize(grown_size);
+  // From the end, each ASCII run moves right by the escapes still in front of
+  // it, which are written after it: nothing is overwritten before it is read.
+  char* out = json_text.data();
+  size_t read_end = size;
+  size_t write_end = grown_size;
+  for (auto it = found.rbegin(); it != found.rend(); ++it) {
+    const size_t run_start = it->at + it->decoded.length;
+    const size_t run = read_end - run_start;
+    write_end -= run;
+    std::memmove(out + write_end, out + run_start, run);
+    const std::string escape = escape_of(it->decoded.code_point);
+    write_end -= escape.size();
+    std::memcpy(out + write_end, escape.data(), escape.size());
+    read_end = it->at;
   }
-  return out;
+  return json_text;
 }
 
 }  // namespace hv::json

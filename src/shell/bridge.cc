@@ -4,12 +4,11 @@
 
 #include <string>
 
+#include "app/dispatcher.h"
 #include "platform/json_ascii.h"
-#include "platform/json_writer.h"
 #include "platform/page_bridge.h"
 #include "shell/gobject_ptr.h"
 #include "shell/page_scheme.h"
-#include "app/dispatcher.h"
 
 namespace hv {
 namespace {
@@ -38,8 +37,8 @@ std::string message_text(JSCValue* message) {
 // outside ASCII lets the engine keep one byte per character and copy the
 // bytes as they are, where any other character would make it convert the
 // whole text to two bytes per character, on this thread.
-JSCValue* reply_string(JSCContext* context, const json::Value& envelope) {
-  auto* text = new std::string(json::ascii_json_text(json::write_compact(envelope)));
+JSCValue* reply_string(JSCContext* context, std::string envelope_text) {
+  auto* text = new std::string(json::ascii_json_text(std::move(envelope_text)));
   GBytes* bytes = g_bytes_new_with_free_func(
       text->data(), text->size(), [](gpointer owned) { delete static_cast<std::string*>(owned); },
       text);
@@ -52,9 +51,9 @@ gboolean on_message_with_reply(WebKitUserContentManager*, JSCValue* message,
                                WebKitScriptMessageReply* reply, gpointer data) {
   auto* link = static_cast<BridgeLink*>(data);
   const char* page_uri = link->view ? webkit_web_view_get_uri(link->view) : nullptr;
-  json::Value envelope =
+  std::string envelope =
       answer_bridge_message(*link->held, page_uri ? page_uri : "", message_text(message));
-  GObjectPtr<JSCValue> value(reply_string(jsc_value_get_context(message), envelope));
+  GObjectPtr<JSCValue> value(reply_string(jsc_value_get_context(message), std::move(envelope)));
   webkit_script_message_reply_return_value(reply, value.get());
   return TRUE;
 }
@@ -66,12 +65,12 @@ std::string_view bridge_script() {
   return script;
 }
 
-json::Value answer_bridge_message(Held& held, std::string_view page_uri,
+std::string answer_bridge_message(Held& held, std::string_view page_uri,
                                   std::string_view message_json) {
-  if (!is_page_uri(page_uri)) return reply_envelope(fail(std::string(kNotOurPage)));
+  if (!is_page_uri(page_uri)) return reply_envelope_text(fail(std::string(kNotOurPage)));
   Result<CallMessage> call = read_call_message(message_json);
-  if (!call) return reply_envelope(fail(std::move(call).error()));
-  return reply_envelope(answer_call_for_reply(held, call->cmd, call->args));
+  if (!call) return reply_envelope_text(fail(std::move(call).error()));
+  return reply_envelope_text(answer_call_for_reply(held, call->cmd, call->args));
 }
 
 bool connect_bridge(WebKitUserContentManager* manager, BridgeLink* link) {

@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <string>
 #include <string_view>
 
 #include "platform/json.h"
@@ -18,10 +19,10 @@ inline constexpr std::string_view kBridgeHandlerName = "halvemont";
 std::string_view bridge_script();
 
 // Answers one message of the page, given as the JSON text of {cmd, args},
-// with the envelope {"ok": RESULT} or {"err": TEXT}. A message sent while the
+// with the compact text of the envelope {"ok": RESULT} or {"err": TEXT}. A message sent while the
 // view shows anything but the embedded page (page_uri) is refused and never
 // reaches the commands.
-json::Value answer_bridge_message(Held& held, std::string_view page_uri,
+std::string answer_bridge_message(Held& held, std::string_view page_uri,
                                   std::string_view message_json);
 
 // The state that a connected bridge needs for every call; it must outlive

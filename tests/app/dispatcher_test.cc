@@ -173,6 +173,49 @@ TEST(dispatcher_test, the_reply_envelope_moves_the_answer_instead_of_copying_it)
   EXPECT_EQ(envelope.find("err")->as_string().data(), text_buffer);
 }
 
+json::Value assistant_like_answer() {
+  json::Object answer;
+  answer.set("response", "r");
+  answer.set("workspace", json::CompactText{R"({"a":1})"});
+  return answer;
+}
+
+// The text a shell sends is the envelope written compact, whatever the answer:
+// a tree, a failure, or a workspace already written as text.
+TEST(dispatcher_test, the_reply_envelope_text_is_the_envelope_written_compact) {
+  struct Case {
+    const char* name;
+    Result<json::Value> answer;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"tree", json_of(R"({"b":[1,{"c":null}],"é":"\u0001"})"),
+       R"({"ok":{"b":[1,{"c":null}],"é":"\u0001"}})"},
+      {"failure", fail("Nom du bien requis"), R"({"err":"Nom du bien requis"})"},
+      {"compact text", json::Value(json::CompactText{R"({"a":[1,2]})"}), R"({"ok":{"a":[1,2]}})"},
+      {"empty compact text", json::Value(json::CompactText{""}), R"({"ok":})"},
+      {"compact text in a tree", assistant_like_answer(),
+       R"({"ok":{"response":"r","workspace":{"a":1}}})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(reply_envelope_text(c.answer), c.text);
+    EXPECT_EQ(reply_envelope_text(c.answer), json::write_compact(reply_envelope(c.answer)));
+  }
+}
+
+// A workspace answered as text is tens of megabytes: the reply is written in
+// its buffer, not in a copy of it.
+TEST(dispatcher_test, the_reply_envelope_text_wraps_compact_text_in_its_own_buffer) {
+  std::string text = R"({"a":")" + std::string(100000, 'x') + R"("})";
+  text.reserve(text.size() + 64);
+  const char* buffer = text.data();
+  const std::string expected = R"({"ok":)" + text + "}";
+  std::string reply = reply_envelope_text(json::Value(json::CompactText{std::move(text)}));
+  EXPECT_EQ(reply, expected);
+  EXPECT_EQ(reply.data(), buffer);
+}
+
 // The file that failed to load at start-up is kept aside by the first command
 // that saves, whichever it is, and by that one only.
 TEST(dispatcher_test, the_first_save_after_start_up_keeps_the_unloadable_file_aside) {

@@ -1,6 +1,5 @@
 #include "harness_bridge.h"
 
-#include "platform/json_writer.h"
 #include "platform/page_assets.h"
 #include "platform/page_bridge.h"
 #include "app/dispatcher.h"
@@ -52,8 +51,8 @@ std::optional<HttpAnswer> serve_page_file(std::string_view path) {
 HttpAnswer serve_invoke(Held& held, std::string_view body) {
   Result<CallMessage> call = read_call_message(body);
   if (!call) return bad_request(call.error());
-  json::Value reply = reply_envelope(answer_call_for_reply(held, call->cmd, call->args));
-  return HttpAnswer{200, "application/json; charset=utf-8", json::write_compact(reply)};
+  return HttpAnswer{200, "application/json; charset=utf-8",
+                    reply_envelope_text(answer_call_for_reply(held, call->cmd, call->args))};
 }
 
 }  // namespace hv::harness

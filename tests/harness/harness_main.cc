@@ -9,11 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
-#include "harness_bridge.h"
 #include "app/dispatcher.h"
+#include "harness_bridge.h"
 
 namespace {
 
@@ -24,9 +25,15 @@ int port_from_args(int argc, char** argv) {
   return 0;
 }
 
-void send(httplib::Response& res, const hv::harness::HttpAnswer& answer) {
+// The body is handed to the server as it is: set_content would copy it, and a
+// workspace reply is tens of megabytes.
+void send(httplib::Response& res, hv::harness::HttpAnswer answer) {
   res.status = answer.status;
-  res.set_content(answer.body, answer.content_type);
+  auto body = std::make_shared<std::string>(std::move(answer.body));
+  res.set_content_provider(body->size(), answer.content_type,
+                           [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                             return sink.write(body->data() + offset, length);
+                           });
 }
 
 }  // namespace
@@ -55,7 +62,7 @@ int main(int argc, char** argv) {
       res.status = 404;
       return;
     }
-    send(res, *file);
+    send(res, std::move(*file));
   });
 
   int port = port_from_args(argc, argv);

@@ -39,11 +39,30 @@ TEST(json_ascii_test, spells_every_character_outside_ascii_as_an_escape) {
       {"overlong form", "\"\xC0\xAF\"", R"("\ufffd\ufffd")"},
       {"encoded surrogate", "\"\xED\xA0\x80\"", R"("\ufffd\ufffd\ufffd")"},
       {"above the last code point", "\"\xF4\x90\x80\x80\"", R"("\ufffd\ufffd\ufffd\ufffd")"},
+      {"runs between characters of every width",
+       "\"a\xC3\xA9"
+       "bc\xF0\x9F\x98\x80"
+       "d\x80\xE2\x80\x94\"",
+       R"("a\u00e9bc\ud83d\ude00d\ufffd\u2014")"},
+      {"character first and last", "\xC3\xA9[1]\xC3\xA8", R"(\u00e9[1]\u00e8)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ascii_json_text(c.input), c.expected);
   }
+}
+
+// A reply is tens of megabytes: with room in its buffer it is rewritten
+// there, not in a second one.
+TEST(json_ascii_test, rewrites_the_text_in_its_own_buffer) {
+  std::string text = "[\"" + std::string(1000, 'a') + "\xC3\xA9" + std::string(1000, 'b') + "\"]";
+  text.reserve(text.size() + 64);
+  const char* buffer = text.data();
+  const std::string expected =
+      "[\"" + std::string(1000, 'a') + R"(\u00e9)" + std::string(1000, 'b') + "\"]";
+  std::string ascii = ascii_json_text(std::move(text));
+  EXPECT_EQ(ascii, expected);
+  EXPECT_EQ(ascii.data(), buffer);
 }
 
 TEST(json_ascii_test, conformance_texts_read_back_to_the_same_value) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/json_reader.h"
-#include "platform/json_writer.h"
 #include "support/portfolio_generator.h"
 #include "support/temp_home.h"
 #include "window/window_driver.h"
@@ -15,7 +14,7 @@ constexpr const char* kPage = "halvemont://app/index.html";
 constexpr const char* kStatusText = "return document.getElementById('status').textContent;";
 
 std::string answer(Held& held, const char* page_uri, const char* message) {
-  return json::write_compact(answer_bridge_message(held, page_uri, message));
+  return answer_bridge_message(held, page_uri, message);
 }
 
 TEST(bridge_test, answers_messages_with_an_envelope) {
