@@ -8,8 +8,8 @@
 #include "records/state_file.h"
 #include "site/site_client.h"
 #include "workspace/figure_index.h"
-#include "workspace/local_commands.h"
 #include "workspace/workspace.h"
+#include "workspace/workspace_text.h"
 
 namespace hv {
 namespace {
@@ -134,7 +134,7 @@ Result<json::Value> ask_lorvisse(AppState& state, const CommandContext& call,
   if (Status saved = save_state(state, at_end.file, at_end.now); !saved) return fail(saved.error());
   json::Object result;
   result.set("response", std::move(answer));
-  result.set("workspace", answer_workspace(state, at_end));
+  result.set("workspace", workspace_answer(state, at_end));
   return json::Value(std::move(result));
 }
 

@@ -12,6 +12,7 @@
 #include "workspace/local_commands.h"
 #include "workspace/portfolio_parts.h"
 #include "workspace/workspace.h"
+#include "workspace/workspace_text.h"
 
 namespace hv {
 namespace {
@@ -72,7 +73,7 @@ Result<json::Value> pull_snapshot(AppState& state, const CommandContext& call) {
   Result<json::Value> reply = site_request("GET", state.sync, kSnapshotPath, nullptr);
   if (!reply) return fail(reply.error());
   const CommandContext replied = after_waiting(call);
-  if (says_empty(*reply)) return answer_workspace(state, replied);
+  if (says_empty(*reply)) return workspace_answer(state, replied);
   merge_snapshot(state, *reply);
   state.sync.last_sync = now_utc_text(replied.now);
   return save_and_answer(state, replied);

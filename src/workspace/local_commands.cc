@@ -44,17 +44,13 @@ void give_id_if_blank(std::string& id) {
 
 }  // namespace
 
-json::Value answer_workspace(const AppState& state, const CommandContext& call) {
-  return workspace_answer(state, figure_month(call.now), call.workspace_form);
-}
-
 Result<json::Value> save_and_answer(const AppState& state, const CommandContext& call) {
   if (Status saved = save_state(state, call.file, call.now); !saved) return fail(saved.error());
-  return answer_workspace(state, call);
+  return workspace_answer(state, call);
 }
 
 Result<json::Value> load_workspace(AppState& state, const CommandContext& call) {
-  return answer_workspace(state, call);
+  return workspace_answer(state, call);
 }
 
 Result<json::Value> save_bailleur(AppState& state, const CommandContext& call, Bailleur payload) {

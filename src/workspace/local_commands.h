@@ -67,10 +67,6 @@ Result<json::Value> delete_charge(AppState& state, const CommandContext& call,
 // (keeping its id), else the payment is appended with a new id if it has none.
 void upsert_paiement(AppState& state, Paiement payment, const UtcTime& now);
 
-// The workspace as the call answers it: in the month of its moment, in its
-// answer form.
-json::Value answer_workspace(const AppState& state, const CommandContext& call);
-
 // The common end of a body that changed data: save, then the workspace.
 Result<json::Value> save_and_answer(const AppState& state, const CommandContext& call);
 

@@ -206,8 +206,9 @@ std::string workspace_text(const AppState& state, FigureMonth at) {
   return out;
 }
 
-json::Value workspace_answer(const AppState& state, FigureMonth at, AnswerForm form) {
-  if (form == AnswerForm::compact_text) {
+json::Value workspace_answer(const AppState& state, const CommandContext& call) {
+  const FigureMonth at = figure_month(call.now);
+  if (call.workspace_form == AnswerForm::compact_text) {
     return json::Value(json::CompactText{workspace_text(state, at)});
   }
   return build_workspace(state, at);

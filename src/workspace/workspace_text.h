@@ -14,10 +14,10 @@ namespace hv {
 // json::write_compact of the built value, without the value tree in between.
 std::string workspace_text(const AppState& state, FigureMonth at);
 
-// The workspace in the month at as a command answers it: the value tree
-// (build_workspace), or its compact text inside a json::CompactText value,
-// for a shell that only writes the answer compact into its reply and would
-// build the tree to throw it away.
-json::Value workspace_answer(const AppState& state, FigureMonth at, AnswerForm form);
+// The workspace as the call answers it, in the month of the call's moment:
+// the value tree (build_workspace), or its compact text inside a
+// json::CompactText value, for a shell that only writes the answer compact
+// into its reply and would build the tree to throw it away.
+json::Value workspace_answer(const AppState& state, const CommandContext& call);
 
 }  // namespace hv

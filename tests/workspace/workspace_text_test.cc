@@ -143,10 +143,11 @@ TEST(workspace_text_test, writes_odd_values_as_the_value_tree_does) {
 }
 
 TEST(workspace_text_test, answers_the_form_asked_for) {
-  const FigureMonth at = test::month_at(test::utc_seconds(2025, 3, 7, 12));
+  const std::time_t now = test::utc_seconds(2025, 3, 7, 12);
+  const FigureMonth at = test::month_at(now);
   const AppState s = small_state();
-  EXPECT_EQ(workspace_answer(s, at, AnswerForm::tree), build_workspace(s, at));
-  const json::Value answer = workspace_answer(s, at, AnswerForm::compact_text);
+  EXPECT_EQ(workspace_answer(s, test::CallAt(now)), build_workspace(s, at));
+  const json::Value answer = workspace_answer(s, test::CallAt(now, AnswerForm::compact_text));
   ASSERT_TRUE(answer.is_compact_text());
   EXPECT_EQ(json::write_compact(answer), tree_text(s, at));
 }
